@@ -1,0 +1,89 @@
+#pragma once
+// The three kinds of component the windows are made of, over Qt widgets, with the
+// semantics the windows' handlers rely on. Texts are CP932 byte strings; the
+// conversion to Qt's UTF-16 happens here and nowhere else.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+#include "platform/look.h"
+
+namespace ui {
+
+class Form;
+
+// Shared by the three: geometry in layout pixels, visibility, font, tab stop.
+// `name` becomes the Qt object name (tests and accessibility find it by it).
+void set_bounds(QWidget* control, int left, int top, int width, int height);
+void set_font(QWidget* control, const Font& font);
+
+// A label. Auto-size (the default) fits the label to its text whenever the text
+// changes, keeping the left edge, or the right edge when right-aligned. The
+// geometry set by set_bounds holds until the text first changes.
+class Label : public QLabel {
+  Q_OBJECT
+ public:
+  Label(Form* owner, const char* name);
+
+  std::string text() const;              // CP932
+  void set_text(const std::string& text);  // no-op when equal
+  void set_auto_size(bool on);
+  void set_alignment(Alignment alignment);
+  void set_colour(Colour background);    // kNoColour: the window's background shows
+  Colour colour() const;
+  void set_font_colour(Colour colour);
+  Colour font_colour() const;
+  void set_font_bold(bool bold);         // font style: bold or plain
+  bool font_bold() const;
+
+ private:
+  void fit_to_text();
+  bool auto_size_ = true;
+  Alignment alignment_ = Alignment::Left;
+  Colour background_ = kNoColour;
+  Colour font_colour_ = kWindowText;
+};
+
+// A single-line edit.
+// - set_text() of the text it already holds does nothing (no event, selection kept);
+//   any other change, by the user or the program, raises OnChange synchronously,
+//   inside the call that changed it.
+// - Whenever the focus comes in by keyboard or program (not by a mouse click, and
+//   not when the window is merely re-activated while the edit kept the focus), the
+//   whole text is selected.
+// - OnEnter / OnExit: the focus moves into / out of the edit within the program.
+//   Deactivating the window (a message box, another program) is no exit.
+// - The length limit counts CP932 bytes; a paste that does not fit is cut to fit.
+class Edit : public QLineEdit {
+  Q_OBJECT
+ public:
+  Edit(Form* owner, const char* name);
+
+  std::string text() const;              // CP932 bytes as last set or typed
+  void set_text(const std::string& text);
+  void set_max_length(int cp932_bytes);  // 0: no limit
+  void set_read_only(bool read_only);
+  void set_tab_stop(bool tab_stop);
+
+  std::function<void()> OnChange;
+  std::function<void()> OnEnter;
+  std::function<void()> OnExit;
+};
+
+// A push button. "&" in the caption marks the accelerator (Alt with the letter).
+// Buttons never become a default button by themselves; Enter is handled by Form.
+class Button : public QPushButton {
+  Q_OBJECT
+ public:
+  Button(Form* owner, const char* name);
+
+  std::string caption() const;  // CP932, with its "&"
+  void set_caption(const std::string& caption);
+  void set_tab_stop(bool tab_stop);
+
+  std::function<void()> OnClick;
+};
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#pragma once
+// A window of the program: the main window or the modal dialog.
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "platform/look.h"
+
+namespace ui {
+
+class Button;
+
+// Results of a modal showing.
+inline constexpr int kResultNone = 0;
+inline constexpr int kResultOk = 1;
+inline constexpr int kResultCancel = 2;  // also the title-bar close button
+
+class Form : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Form(const char* name);
+
+  // Window events. Every handler runs inside the error guard (messages.h).
+  // OnShow: once per showing, before the window appears on the screen.
+  // OnActivate: once per showing, after the window has appeared and a control in
+  // it has the focus. Never again on a return from a message box, a modal dialog
+  // or another program, whatever the window manager sends.
+  std::function<void()> OnShow;
+  std::function<void()> OnActivate;
+
+  void set_caption(const std::string& caption);  // CP932
+  void set_client_size(int width, int height);
+  void set_outer_bounds(int left, int top, int width, int height);  // screen coordinates
+  // Fixed single border: not resizable; system menu, minimise and close; no maximise.
+  void set_fixed_border();
+  void set_centred_at_first_show(bool centred);
+  void set_window_font(const Font& font);  // the base font its components inherit
+  void set_background(Colour colour);
+
+  // Enter pressed while the focus is not on another push button presses this button.
+  // Escape never closes a form.
+  void set_default_button(Button* button);
+  // Tab and Shift+Tab follow this order (controls without a tab stop are skipped).
+  void set_tab_order(std::initializer_list<QWidget*> controls);
+  // The control that gets the focus when the form is first shown.
+  void set_first_focus(QWidget* control);
+
+  // Puts the input focus on `control`, synchronously: the OnExit of the control
+  // losing it and the OnEnter of the one gaining it run inside this call, also
+  // while the window is not the active one; an edit's whole text is selected.
+  void focus(QWidget* control);
+
+  // Shows the form modally and returns its result (kResultOk / kResultCancel);
+  // the other windows take no input meanwhile. Goes through the modal seam.
+  int show_modal();
+  // Ends a modal showing with `result`.
+  void set_modal_result(int result);
+  int modal_result() const { return modal_result_; }
+
+  // The real modal showing, for seams that want it.
+  int run_modal_loop();
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  Button* default_button_ = nullptr;
+  QWidget* first_focus_ = nullptr;
+  int modal_result_ = kResultNone;
+  bool centred_at_first_show_ = false;
+  bool shown_before_ = false;
+  bool in_modal_loop_ = false;
+};
+
+// Test seam: replaces every modal showing. The function gets the form and returns
+// the result. Pass nullptr to restore the real showing.
+using ModalHandler = std::function<int(Form&)>;
+void set_modal_handler(ModalHandler handler);
+
+}  // namespace ui
