@@ -3,6 +3,7 @@
 // string without a trailing full stop; the application's error report adds it.
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace tavelorin {
 
@@ -24,11 +25,15 @@ class Error : public std::exception {
 class IoError : public Error {
  public:
   explicit IoError(int code);
+  // An operating-system error outside the table: its own number with the general
+  // message, even where that number equals one of the table's (EIO is 5).
+  static IoError general(int os_error);
   int code() const noexcept { return code_; }
   // The message shown for an error number ("ﾌｧｲﾙが見つかりません" for 2, ...).
   static std::string message_for(int code);
 
  private:
+  IoError(int code, std::string cp932_message) : Error(std::move(cp932_message)), code_(code) {}
   int code_;
 };
 
