@@ -1,0 +1,79 @@
+#include "numbers/numbers.h"
+
+#include <utility>
+#include <vector>
+
+#include "runtime/conversion.h"
+#include "runtime/cp932.h"
+#include "runtime/text_file.h"
+
+namespace tavelorin {
+
+namespace {
+
+using WinNoTable = decltype(WinningNumbers::WinNo);
+
+// The line of number.dat that heads each prize class.
+constexpr std::array<int, kPrizeClasses + 1> kHeaderLine = {0, 1, 4, 6, 9};
+
+// Compare-and-swap of two cells: exchanged only when the first is strictly greater.
+void order_pair(std::int32_t& first, std::int32_t& second) {
+  if (first > second) std::swap(first, second);
+}
+
+}  // namespace
+
+std::string number_file_header(int prize_class) {
+  return "[" + std::to_string(prize_class) + cp932("等") + "]";
+}
+
+void WinningNumbers::LoadNumberFile() {
+  TextFileReader reader(kNumberFileName);
+  NumbersComplete = 1;
+  for (int i = 1; i <= kNumberFileLines; ++i) {
+    NumberLines[i] = reader.read_line();
+    if (NumberLines[i].empty()) NumbersComplete = 0;
+  }
+  reader.close();
+}
+
+void WinningNumbers::ParseNumbers() {
+  // All eight are converted before any cell changes, so a line that is no integer
+  // leaves the table of the last complete run in place rather than a mixture.
+  WinNoTable numbers = WinNo;
+  for (const NumberPlace& place : kNumberPlaces) {
+    numbers[place.prize_class][place.slot] = str_to_int(NumberLines[place.line]);
+  }
+
+  order_pair(numbers[1][1], numbers[1][2]);
+  order_pair(numbers[3][1], numbers[3][2]);
+  // Class 4: slot 1 takes the smallest of the three, then the other two are ordered.
+  order_pair(numbers[4][1], numbers[4][2]);
+  order_pair(numbers[4][1], numbers[4][3]);
+  order_pair(numbers[4][2], numbers[4][3]);
+  WinNo = numbers;
+
+  for (int prize_class = 1; prize_class <= kPrizeClasses; ++prize_class) {
+    for (int slot = 1; slot <= kSlotsOfClass[prize_class]; ++slot) {
+      std::int32_t divisor = 1;
+      for (int k = 1; k <= kDigitsOfClass[prize_class]; ++k) {
+        divisor *= 10;
+        // C++ remainder truncates toward zero: a negative number has negative tails.
+        WinTail[prize_class][slot][k] = WinNo[prize_class][slot] % divisor;
+      }
+    }
+  }
+}
+
+void SaveNumberFile(const std::array<std::string, kWinningNumbers>& field_texts) {
+  std::vector<std::string> lines(kNumberFileLines);  // line n at index n - 1
+  for (int prize_class = 1; prize_class <= kPrizeClasses; ++prize_class) {
+    lines[kHeaderLine[prize_class] - 1] = number_file_header(prize_class);
+  }
+  for (std::size_t i = 0; i < kNumberPlaces.size(); ++i) {
+    lines[kNumberPlaces[i].line - 1] = trim(field_texts[i]);
+  }
+  write_text_file(kNumberFileName, lines);
+}
+
+}  // namespace tavelorin
