@@ -1,0 +1,89 @@
+#pragma once
+// The arithmetic of checking one card, free of any window: the family-mode
+// near-miss distances and verdicts, and the business-mode decisions that the
+// digits typed so far (ones place first) allow. The handlers btnGoClick and
+// edtNumChange call these and write the labels.
+//
+// Per-class results come in PerClass arrays indexed by prize class 1..4, like
+// WinNo; index 0 is unused.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numbers/numbers.h"
+
+namespace tavelorin {
+
+template <typename T>
+using PerClass = std::array<T, kPrizeClasses + 1>;
+
+using WinNoTable = decltype(WinningNumbers::WinNo);
+using WinTailTable = decltype(WinningNumbers::WinTail);
+
+// ---- Family mode ----------------------------------------------------------
+
+// A card number must have six digits at most and be positive: 1..999999.
+bool card_in_range(std::int32_t value);
+
+// Near-miss distance of a card N (1..999999) in one prize class: the smallest of
+// the class's terms, taken in their fixed order (a later term wins only when
+// strictly smaller). Computed in 32 bits with two's-complement wrap-around, so
+// hand-edited winning numbers near the int32 limits give a defined, possibly
+// negative, distance; |INT32_MIN| stays INT32_MIN.
+std::int32_t near_miss_distance(const WinNoTable& win_no, int prize_class, std::int32_t card);
+
+enum class Verdict { kHit, kMiss, kClose };
+
+// Largest distance that still counts as a narrow miss: 250, 200, 100, 2.
+std::int32_t narrow_miss_limit(int prize_class);
+
+// 0 is a hit, above the class's limit a miss, anything else (negatives too) a
+// narrow miss.
+Verdict family_verdict(int prize_class, std::int32_t distance);
+
+// Sound requested when a class is hit: "win2" for class 1, "win1" otherwise.
+std::string_view hit_sound(int prize_class);
+
+struct FamilyCheck {
+  PerClass<std::int32_t> distance{};
+  PerClass<Verdict> verdict{};
+};
+
+// Distances and verdicts of all four classes for a card already known to be in
+// range.
+FamilyCheck check_card(const WinNoTable& win_no, std::int32_t card);
+
+// ---- Business mode --------------------------------------------------------
+
+// How the row for `length` typed digits treats a class: not at all (past its
+// deciding length), open (fewer digits than it compares) or deciding (exactly
+// as many digits as it compares: 6, 5, 4, 2).
+enum class ClassTest { kNone, kOpen, kDeciding };
+ClassTest class_test(int length, int prize_class);
+
+// Whether the typed tail P equals WinTail[k][s][length] for some slot s of the
+// class. length must be 1..6.
+bool tail_matches(const WinTailTable& win_tail, int prize_class, int length, std::int32_t typed);
+
+// What one run of the business-mode check does to a class's verdict label.
+enum class Decision {
+  kUntouched,  // row `length` does not test the class; the label keeps its text
+  kUndecided,  // open and matching so far: the label text becomes empty
+  kHit,
+  kMiss,
+};
+Decision business_decision(const WinTailTable& win_tail, int prize_class, int length,
+                           std::int32_t typed);
+PerClass<Decision> business_decisions(const WinTailTable& win_tail, int length, std::int32_t typed);
+
+// The typed text shown in normal order: CP932 bytes reversed one by one, so a
+// double-byte character ends up as two swapped bytes (and no longer converts).
+std::string reverse_cp932(std::string_view typed);
+
+// Sound after a business-mode run, from the four verdict label texts (CP932):
+// "" (none) while any label is empty, "loss" when all four read "はずれ",
+// "win1" otherwise.
+std::string_view completion_sound(const PerClass<std::string>& label_texts);
+
+}  // namespace tavelorin
