@@ -24,7 +24,11 @@ void order_pair(std::int32_t& first, std::int32_t& second) {
 }  // namespace
 
 std::string number_file_header(int prize_class) {
-  return "[" + std::to_string(prize_class) + cp932("等") + "]";
+  std::string header = "[";
+  header += static_cast<char>('0' + prize_class);
+  header += cp932("等");
+  header += ']';
+  return header;
 }
 
 void WinningNumbers::LoadNumberFile() {
