@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool openbox at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0 python3 python3-gi imagemagick
   appstream desktop-file-utils
+  librsvg2-bin dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the .deb from a configured and built tree into a scratch directory and
+# checks what a user installing it gets: the dependencies dpkg will pull in, the
+# files the desktop finds (program, menu entry, icons, metainfo), and that those
+# files still validate where they were installed.
+#   check_package.sh BUILD_DIR APP_ID "ICON_SIZES"
+set -euo pipefail
+
+build_dir=$1
+app_id=$2
+read -r -a sizes <<<"$3"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+debs=("$work"/out/tavelorin_*.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: cpack made no tavelorin_*.deb" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tavelorin ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+
+# Depends is a comma-separated list whose entries may carry version limits.
+depends=$(field Depends)
+echo "Depends: $depends"
+for needed in 'libqt6widgets6[a-z0-9]*' fonts-ipafont-gothic libcanberra0; do
+  grep -Eq "(^|, )${needed}( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
+done
+grep -Eq "(^|, )libcanberra-pulse( |,|$)" <<<"$(field Recommends)" \
+  || fail "Recommends lacks libcanberra-pulse"
+
+dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
+expected=(
+  ./usr/bin/tavelorin
+  ./usr/share/applications/tavelorin.desktop
+  "./usr/share/metainfo/$app_id.metainfo.xml"
+  ./usr/share/icons/hicolor/scalable/apps/tavelorin.svg
+  ./usr/share/doc/tavelorin/copyright
+  ./usr/share/man/man1/tavelorin.1.gz
+)
+for size in "${sizes[@]}"; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png")
+done
+for path in "${expected[@]}"; do
+  grep -Fxq "$path" "$work/contents" || fail "package lacks $path"
+done
+
+# The installed files themselves: the binary runs from the package, the icons
+# are the sizes their directories promise, and the desktop entry and metainfo
+# agree with each other in the installed tree.
+root=$work/root
+dpkg-deb --extract "$deb" "$root"
+[ -x "$root/usr/bin/tavelorin" ] || fail "usr/bin/tavelorin is not executable"
+for size in "${sizes[@]}"; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png
+  [ -f "$png" ] || continue
+  file -b "$png" | grep -q "^PNG image data, $size x $size," \
+    || fail "${size}x${size} icon is $(file -b "$png")"
+done
+desktop-file-validate "$root/usr/share/applications/tavelorin.desktop" \
+  || fail "installed desktop entry does not validate"
+# The package version comes from the project; the changelog and the metainfo
+# are written by hand and must name the same release at their top.
+version=$(field Version)
+changelog_version=$(zcat "$root/usr/share/doc/tavelorin/changelog.gz" | sed -n '1s/^tavelorin (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] \
+  || fail "changelog's latest entry is '$changelog_version', package is $version"
+metainfo_version=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+  | sed 's/.*"\(.*\)"/\1/')
+[ "$metainfo_version" = "$version" ] \
+  || fail "metainfo's latest release is '$metainfo_version', package is $version"
+appstreamcli validate-tree --no-net "$root" >"$work/tree.log" 2>&1 || {
+  cat "$work/tree.log" >&2
+  fail "appstreamcli validate-tree rejects the installed tree"
+}
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"
