@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <functional>
 #include <string>
 
@@ -21,25 +22,27 @@ void set_font(QWidget* control, const Font& font);
 
 // A label. Auto-size (the default) fits the label to its text whenever the text
 // changes, keeping the left edge, or the right edge when right-aligned. The
-// geometry set by set_bounds holds until the text first changes.
+// geometry set by set_bounds holds until the text first changes: give a label its
+// initial text before its bounds. "&" shows as it is.
 class Label : public QLabel {
   Q_OBJECT
  public:
   Label(Form* owner, const char* name);
 
-  std::string text() const;              // CP932
+  std::string text() const;                // CP932
   void set_text(const std::string& text);  // no-op when equal
   void set_auto_size(bool on);
   void set_alignment(Alignment alignment);
-  void set_colour(Colour background);    // kNoColour: the window's background shows
+  void set_colour(Colour background);  // kNoColour: the window's background shows
   Colour colour() const;
   void set_font_colour(Colour colour);
   Colour font_colour() const;
-  void set_font_bold(bool bold);         // font style: bold or plain
+  void set_font_bold(bool bold);  // font style: bold or plain
   bool font_bold() const;
 
  private:
   void fit_to_text();
+  std::string text_;  // CP932 as last set
   bool auto_size_ = true;
   Alignment alignment_ = Alignment::Left;
   Colour background_ = kNoColour;
@@ -61,7 +64,7 @@ class Edit : public QLineEdit {
  public:
   Edit(Form* owner, const char* name);
 
-  std::string text() const;              // CP932 bytes as last set or typed
+  std::string text() const;  // CP932 bytes as last set or typed
   void set_text(const std::string& text);
   void set_max_length(int cp932_bytes);  // 0: no limit
   void set_read_only(bool read_only);
@@ -70,6 +73,25 @@ class Edit : public QLineEdit {
   std::function<void()> OnChange;
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  friend class Form;
+  friend class ByteLimit;
+  void text_edited(const QString& text);
+  // The focus came in (OnEnter) / went out within the program (OnExit).
+  void arrive(bool select);
+  void leave(Qt::FocusReason reason);
+
+  std::string bytes_;  // the CP932 text, kept as set: invalid CP932 reads back unchanged
+  QString shown_;      // what bytes_ shows as
+  bool entered_ = false;
+  bool setting_ = false;
+  int max_bytes_ = 0;
+  QValidator* limit_ = nullptr;
 };
 
 // A push button. "&" in the caption marks the accelerator (Alt with the letter).
@@ -84,6 +106,9 @@ class Button : public QPushButton {
   void set_tab_stop(bool tab_stop);
 
   std::function<void()> OnClick;
+
+ private:
+  std::string caption_;
 };
 
 }  // namespace ui

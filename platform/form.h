@@ -1,5 +1,6 @@
 #pragma once
 // A window of the program: the main window or the modal dialog.
+#include <QEventLoop>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
@@ -31,7 +32,9 @@ class Form : public QWidget {
 
   void set_caption(const std::string& caption);  // CP932
   void set_client_size(int width, int height);
-  void set_outer_bounds(int left, int top, int width, int height);  // screen coordinates
+  // Screen coordinates; the size is the outer size of a classic frame (4-pixel
+  // border, 19-pixel caption), whatever frame the window manager then draws.
+  void set_outer_bounds(int left, int top, int width, int height);
   // Fixed single border: not resizable; system menu, minimise and close; no maximise.
   void set_fixed_border();
   void set_centred_at_first_show(bool centred);
@@ -62,18 +65,23 @@ class Form : public QWidget {
   int run_modal_loop();
 
  protected:
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void activate_showing(unsigned showing);
+  QWidget* first_tab_stop() const;
+
   Button* default_button_ = nullptr;
   QWidget* first_focus_ = nullptr;
   int modal_result_ = kResultNone;
   bool centred_at_first_show_ = false;
   bool shown_before_ = false;
-  bool in_modal_loop_ = false;
+  bool showing_ = false;  // between the show and the hide of one showing
+  unsigned showing_count_ = 0;
+  QEventLoop* modal_loop_ = nullptr;
 };
 
 // Test seam: replaces every modal showing. The function gets the form and returns

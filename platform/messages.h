@@ -34,7 +34,10 @@ void set_error_report_handler(MessageHandler handler);
 // its what(); then control returns to the event loop. State changed before the
 // error stays changed. A guard inside a running handler (a change event raised
 // by a handler's own set_text) lets the error pass on to the handler that raised
-// it, which ends there as the error arises.
-void guard(const std::function<void()>& handler) noexcept;
+// it, which ends there as the error arises. (So the guard itself may throw.)
+// The components' callbacks that Qt raises (focus, clicks, typing, showing) and
+// the handlers run by a message box's or modal form's own loop are always
+// outermost: no error crosses Qt's frames.
+void guard(const std::function<void()>& handler);
 
 }  // namespace ui

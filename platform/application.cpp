@@ -1,0 +1,37 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "platform/look.h"
+#include "platform/messages.h"
+
+namespace ui {
+
+namespace {
+
+QString from_utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void init_application(QApplication& app) {
+  QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  // The layouts name Windows faces; Debian's IPA Gothic faces have the same roles.
+  QFont::insertSubstitution(from_utf8(kPGothic), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(from_utf8(kGothic), QStringLiteral("IPAGothic"));
+  const QIcon icon = QIcon::fromTheme(QStringLiteral("tavelorin"));
+  if (!icon.isNull()) app.setWindowIcon(icon);
+  // One look on every desktop, the colours included.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
+  }
+}
+
+}  // namespace ui

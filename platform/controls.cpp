@@ -1,0 +1,138 @@
+// Labels, buttons and what all components share. The edit lives in edit.cpp.
+#include "platform/controls.h"
+
+#include <QFontMetrics>
+#include <QPalette>
+
+#include "platform/form.h"
+#include "platform/internal.h"
+
+namespace ui {
+
+namespace {
+
+void set_palette_colour(QWidget* control, std::initializer_list<QPalette::ColorRole> roles,
+                        Colour colour) {
+  QPalette palette = control->palette();
+  for (const auto role : roles) palette.setColor(role, detail::to_qcolor(colour));
+  control->setPalette(palette);
+}
+
+Qt::Alignment to_qt(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::Right:
+      return Qt::AlignRight | Qt::AlignTop;
+    case Alignment::Centre:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    case Alignment::Left:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace
+
+void set_bounds(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(left, top, width, height);
+}
+
+void set_font(QWidget* control, const Font& font) {
+  QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
+  qfont.setPixelSize(font.pixel_height);
+  qfont.setBold(font.bold);
+  control->setFont(qfont);
+  if (auto* label = qobject_cast<Label*>(control)) {
+    label->set_font_colour(font.colour);
+  } else if (font.colour.kind != Colour::Kind::None) {
+    set_palette_colour(control, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText},
+                       font.colour);
+  }
+}
+
+// ---- Label
+
+Label::Label(Form* owner, const char* name) : QLabel(owner) {
+  setObjectName(QString::fromUtf8(name));
+  // Plain text: "&" and "<" show as they are.
+  setTextFormat(Qt::PlainText);
+  setAlignment(to_qt(alignment_));
+  setAutoFillBackground(false);
+}
+
+std::string Label::text() const { return text_; }
+
+void Label::set_text(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  setText(detail::to_qstring(text));
+  if (auto_size_) fit_to_text();
+}
+
+void Label::set_auto_size(bool on) { auto_size_ = on; }
+
+void Label::set_alignment(Alignment alignment) {
+  alignment_ = alignment;
+  setAlignment(to_qt(alignment));
+}
+
+void Label::set_colour(Colour background) {
+  background_ = background;
+  if (background.kind == Colour::Kind::None) {
+    setAutoFillBackground(false);
+    return;
+  }
+  set_palette_colour(this, {QPalette::Window}, background);
+  setAutoFillBackground(true);
+}
+
+Colour Label::colour() const { return background_; }
+
+void Label::set_font_colour(Colour colour) {
+  font_colour_ = colour;
+  set_palette_colour(this, {QPalette::WindowText}, colour);
+}
+
+Colour Label::font_colour() const { return font_colour_; }
+
+void Label::set_font_bold(bool bold) {
+  QFont bolder = font();
+  bolder.setBold(bold);
+  setFont(bolder);
+}
+
+bool Label::font_bold() const { return font().bold(); }
+
+void Label::fit_to_text() {
+  const QFontMetrics metrics(font());
+  const QString shown = QLabel::text();
+  // An empty label keeps the height of a line and the width of a blank.
+  const int width = metrics.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown);
+  const int height = metrics.height();
+  const int left = alignment_ == Alignment::Right ? x() + QLabel::width() - width : x();
+  setGeometry(left, y(), width, height);
+}
+
+// ---- Button
+
+Button::Button(Form* owner, const char* name) : QPushButton(owner) {
+  setObjectName(QString::fromUtf8(name));
+  setAutoDefault(false);
+  setDefault(false);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (OnClick) detail::guard_event(OnClick);
+  });
+}
+
+std::string Button::caption() const { return caption_; }
+
+void Button::set_caption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  setText(detail::to_qstring(caption));
+}
+
+void Button::set_tab_stop(bool tab_stop) {
+  setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+}  // namespace ui

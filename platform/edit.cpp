@@ -1,0 +1,186 @@
+// The single-line edit: CP932 texts, the change event, selection on entry, the
+// enter and exit events, and the length limit in CP932 bytes.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/messages.h"
+#include "runtime/cp932.h"
+
+namespace ui {
+
+namespace {
+
+// One exit event at a time: a check that shows a message box moves the focus
+// around, and each move would run another check.
+bool exit_running = false;
+
+std::size_t cp932_bytes(const QString& text) { return tavelorin::cp932_length(text.toStdString()); }
+
+// Eats the mouse press that moved the focus out of an edit whose exit event then
+// reported something, and the release that belongs to it: the button under the
+// mouse must not act on a click the user made before seeing the message.
+class ClickSwallower : public QObject {
+ public:
+  void arm() {
+    if (!armed_) QCoreApplication::instance()->installEventFilter(this);
+    armed_ = true;
+    press_pending_ = true;
+    release_pending_ = false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (press_pending_) {
+          press_pending_ = false;
+          release_pending_ = true;
+          return true;
+        }
+        disarm();  // a new click: the old release went elsewhere
+        break;
+      case QEvent::MouseButtonRelease:
+        if (release_pending_) {
+          disarm();
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void disarm() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    armed_ = press_pending_ = release_pending_ = false;
+  }
+  bool armed_ = false;
+  bool press_pending_ = false;
+  bool release_pending_ = false;
+};
+
+ClickSwallower& click_swallower() {
+  static auto* swallower = new ClickSwallower;  // lives as long as the application
+  return *swallower;
+}
+
+}  // namespace
+
+// Refuses what would make the text longer than the limit in CP932 bytes; a paste
+// is cut to what fits, as the classic edit control does.
+class ByteLimit : public QValidator {
+ public:
+  explicit ByteLimit(Edit* edit) : QValidator(edit), edit_(edit) {}
+
+  State validate(QString& input, int& pos) const override {
+    const int max = edit_->max_bytes_;
+    if (edit_->setting_ || max <= 0) return Acceptable;  // the program's own texts are not cut
+    std::size_t bytes = cp932_bytes(input);
+    const auto limit = static_cast<std::size_t>(max);
+    // Deleting from a text the program made too long stays possible.
+    if (bytes <= limit || bytes <= cp932_bytes(edit_->shown_)) return Acceptable;
+    // What was typed or pasted ends at the cursor and starts after the common prefix.
+    const QString& before = edit_->shown_;
+    int start = 0;
+    while (start < input.size() && start < before.size() && input[start] == before[start]) ++start;
+    while (bytes > limit && pos > start) {
+      const bool pair =
+          pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate();
+      const int count = pair ? 2 : 1;
+      input.remove(pos - count, count);
+      pos -= count;
+      bytes = cp932_bytes(input);
+    }
+    return bytes <= limit ? Acceptable : Invalid;
+  }
+
+ private:
+  Edit* edit_;
+};
+
+Edit::Edit(Form* owner, const char* name) : QLineEdit(owner) {
+  setObjectName(QString::fromUtf8(name));
+  connect(this, &QLineEdit::textChanged, this, &Edit::text_edited);
+}
+
+std::string Edit::text() const { return bytes_; }
+
+void Edit::set_text(const std::string& text) {
+  if (text == bytes_) return;  // Qt would clear the selection and the undo history
+  bytes_ = text;
+  const QString shown = detail::to_qstring(text);
+  if (shown != shown_) {
+    shown_ = shown;
+    setting_ = true;
+    setText(shown);
+    setting_ = false;
+  }
+  // Raised here rather than from Qt's signal, so that an error in it reaches the
+  // handler that set the text without crossing Qt's frames.
+  if (OnChange) guard(OnChange);
+}
+
+void Edit::text_edited(const QString& text) {
+  if (setting_ || text == shown_) return;
+  shown_ = text;
+  bytes_ = detail::cp932_from_qstring(text);
+  if (OnChange) detail::guard_event(OnChange);
+}
+
+void Edit::set_max_length(int cp932_bytes) {
+  max_bytes_ = cp932_bytes;
+  if (limit_ == nullptr) limit_ = new ByteLimit(this);
+  setValidator(cp932_bytes > 0 ? limit_ : nullptr);
+}
+
+void Edit::set_read_only(bool read_only) { setReadOnly(read_only); }
+
+void Edit::set_tab_stop(bool tab_stop) {
+  setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void Edit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // Still entered: the window comes back (a message box, another program closed)
+  // while the edit kept the focus; or Form::focus already raised the entry.
+  if (entered_) return;
+  const auto reason = event->reason();
+  arrive(reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
+}
+
+void Edit::focusOutEvent(QFocusEvent* event) {
+  // The base clears the selection: let it run before the exit event selects again.
+  QLineEdit::focusOutEvent(event);
+  const auto reason = event->reason();
+  // A message box, a menu or another program took the window's focus: no exit.
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  leave(reason);
+}
+
+void Edit::arrive(bool select) {
+  entered_ = true;
+  if (select) selectAll();
+  if (OnEnter) detail::guard_event(OnEnter);
+}
+
+void Edit::leave(Qt::FocusReason reason) {
+  if (!entered_) return;
+  entered_ = false;
+  if (exit_running || !OnExit) return;
+  exit_running = true;
+  const auto shown_before = messages_shown();
+  detail::guard_event(OnExit);
+  exit_running = false;
+  if (reason == Qt::MouseFocusReason && messages_shown() != shown_before) {
+    click_swallower().arm();
+  }
+}
+
+}  // namespace ui

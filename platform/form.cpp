@@ -1,0 +1,189 @@
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include "platform/controls.h"
+#include "platform/internal.h"
+
+namespace ui {
+
+namespace {
+
+ModalHandler modal_handler;
+
+// The classic sizeable frame the layouts' outer sizes were measured with.
+constexpr int kFrameBorder = 4;
+constexpr int kFrameCaption = 19;
+
+}  // namespace
+
+void set_modal_handler(ModalHandler handler) { modal_handler = std::move(handler); }
+
+Form::Form(const char* name) : QWidget(nullptr) { setObjectName(QString::fromUtf8(name)); }
+
+void Form::set_caption(const std::string& caption) { setWindowTitle(detail::to_qstring(caption)); }
+
+void Form::set_client_size(int width, int height) { setFixedSize(width, height); }
+
+void Form::set_outer_bounds(int left, int top, int width, int height) {
+  move(left, top);
+  resize(width - 2 * kFrameBorder, height - 2 * kFrameBorder - kFrameCaption);
+}
+
+void Form::set_fixed_border() {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+}
+
+void Form::set_centred_at_first_show(bool centred) { centred_at_first_show_ = centred; }
+
+void Form::set_window_font(const Font& font) { set_font(this, font); }
+
+void Form::set_background(Colour colour) {
+  QPalette background = palette();
+  background.setColor(QPalette::Window, detail::to_qcolor(colour));
+  setPalette(background);
+}
+
+void Form::set_default_button(Button* button) { default_button_ = button; }
+
+void Form::set_tab_order(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void Form::set_first_focus(QWidget* control) { first_focus_ = control; }
+
+void Form::focus(QWidget* control) {
+  Edit* previous = nullptr;
+  for (Edit* edit : findChildren<Edit*>()) {
+    if (edit->entered_) previous = edit;
+  }
+  // In the active window Qt sends the focus events and the edits raise their
+  // events from them; elsewhere Qt only notes the focus for later, so the events
+  // are raised here. Each side raises only what has not been raised yet.
+  control->setFocus(Qt::OtherFocusReason);
+  if (previous != nullptr && previous != control) previous->leave(Qt::OtherFocusReason);
+  if (focusWidget() != control) return;  // the exit event put the focus elsewhere
+  if (auto* edit = qobject_cast<Edit*>(control)) {
+    if (edit->entered_) {
+      edit->selectAll();
+    } else {
+      edit->arrive(true);
+    }
+  }
+}
+
+int Form::show_modal() {
+  modal_result_ = kResultNone;
+  modal_result_ = modal_handler ? modal_handler(*this) : run_modal_loop();
+  return modal_result_;
+}
+
+void Form::set_modal_result(int result) {
+  modal_result_ = result;
+  if (modal_loop_ != nullptr && result != kResultNone) modal_loop_->quit();
+}
+
+int Form::run_modal_loop() {
+  QPointer<QWidget> previous = QApplication::activeWindow();
+  modal_result_ = kResultNone;
+  if (!isVisible()) setWindowModality(Qt::ApplicationModal);
+  show();
+  if (modal_result_ == kResultNone && isVisible()) {
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    {
+      detail::NestedLoopScope nested;
+      loop.exec(QEventLoop::DialogExec);
+    }
+    modal_loop_ = nullptr;
+  }
+  hide();
+  detail::reactivate(previous);
+  if (modal_result_ == kResultNone) modal_result_ = kResultCancel;
+  return modal_result_;
+}
+
+void Form::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Restoring from the task bar is no new showing.
+  if (event->spontaneous() || showing_) return;
+  showing_ = true;
+  const unsigned showing = ++showing_count_;
+  if (!shown_before_) {
+    shown_before_ = true;
+    if (first_focus_ != nullptr) first_focus_->setFocus(Qt::OtherFocusReason);
+    if (centred_at_first_show_) {
+      const QRect screen_area =
+          (screen() != nullptr ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+      move(screen_area.center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+  if (OnShow) detail::guard_event(OnShow);
+  // After the window has appeared, once per showing. Activation events are of no
+  // use for this: a window manager repeats them after every message box.
+  QMetaObject::invokeMethod(
+      this, [this, showing] { activate_showing(showing); }, Qt::QueuedConnection);
+}
+
+void Form::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised
+  showing_ = false;
+  if (modal_loop_ != nullptr) modal_loop_->quit();
+}
+
+void Form::activate_showing(unsigned showing) {
+  if (showing != showing_count_ || !showing_ || !isVisible()) return;
+  QWidget* target = focusWidget();
+  if (target == nullptr) target = first_focus_ != nullptr ? first_focus_ : first_tab_stop();
+  if (target != nullptr) {
+    auto* edit = qobject_cast<Edit*>(target);
+    if (edit == nullptr || !edit->entered_) focus(target);
+  }
+  if (OnActivate) detail::guard_event(OnActivate);
+}
+
+QWidget* Form::first_tab_stop() const {
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled()) return w;
+  }
+  return nullptr;
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  // The title-bar close of a modal showing cancels it.
+  if (modal_loop_ != nullptr && modal_result_ == kResultNone) modal_result_ = kResultCancel;
+  event->accept();
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // Reaches the form when the focused control did not take it: edits and our
+      // buttons (never auto-default) leave Enter to the form.
+      auto* focused = qobject_cast<QPushButton*>(focusWidget());
+      QPushButton* target = focused != nullptr ? focused : default_button_;
+      if (target != nullptr && target->isVisible() && target->isEnabled()) target->click();
+      event->accept();
+      return;
+    }
+    case Qt::Key_Escape:
+      event->accept();  // a form has no cancel button
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace ui

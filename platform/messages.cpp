@@ -1,0 +1,109 @@
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <exception>
+
+#include "platform/internal.h"
+#include "runtime/cp932.h"
+#include "runtime/errors.h"
+
+namespace ui {
+
+namespace {
+
+unsigned long shown_count = 0;
+MessageHandler message_box_handler;
+MessageHandler error_report_handler;
+
+// How many guards are running on the stack right now, counted from the nearest
+// point where Qt's event delivery called in.
+int guard_depth = 0;
+
+struct DepthStep {
+  DepthStep() { ++guard_depth; }
+  ~DepthStep() { --guard_depth; }
+  DepthStep(const DepthStep&) = delete;
+  DepthStep& operator=(const DepthStep&) = delete;
+};
+
+void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
+  QPointer<QWidget> previous = QApplication::activeWindow();
+  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), detail::to_qstring(cp932_text),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  {
+    detail::NestedLoopScope nested;
+    box.exec();  // without a parent QDialog centres it on the screen
+  }
+  detail::reactivate(previous);
+}
+
+}  // namespace
+
+void show_message(const std::string& message) {
+  ++shown_count;
+  if (message_box_handler) {
+    message_box_handler(message);
+    return;
+  }
+  show_box(QMessageBox::NoIcon, message);
+}
+
+void show_error_report(const std::string& message) {
+  ++shown_count;
+  // The full stop always follows, also after a closing parenthesis.
+  const std::string text = message + ".";
+  if (error_report_handler) {
+    error_report_handler(text);
+    return;
+  }
+  show_box(QMessageBox::Critical, text);
+}
+
+unsigned long messages_shown() { return shown_count; }
+
+void set_message_box_handler(MessageHandler handler) { message_box_handler = std::move(handler); }
+
+void set_error_report_handler(MessageHandler handler) { error_report_handler = std::move(handler); }
+
+void guard(const std::function<void()>& handler) {
+  if (guard_depth > 0) {
+    // Inside a running handler: the error ends that handler too, so it passes on.
+    DepthStep step;
+    handler();
+    return;
+  }
+  std::string report;
+  {
+    DepthStep step;
+    try {
+      handler();
+      return;
+    } catch (const tavelorin::Error& error) {
+      report = error.message();
+    } catch (const std::exception& error) {
+      report = error.what();
+    } catch (...) {
+      report = tavelorin::cp932("不明なｴﾗｰ");
+    }
+  }
+  // Reported once the guard has ended, so that the box's own loop runs outermost.
+  show_error_report(report);
+}
+
+namespace detail {
+
+void guard_event(const std::function<void()>& handler) {
+  NestedLoopScope outermost;
+  guard(handler);
+}
+
+NestedLoopScope::NestedLoopScope() : saved_depth_(guard_depth) { guard_depth = 0; }
+NestedLoopScope::~NestedLoopScope() { guard_depth = saved_depth_; }
+
+}  // namespace detail
+
+}  // namespace ui
