@@ -121,7 +121,10 @@ void Form::showEvent(QShowEvent* event) {
   const unsigned showing = ++showing_count_;
   if (!shown_before_) {
     shown_before_ = true;
-    if (first_focus_ != nullptr) first_focus_->setFocus(Qt::OtherFocusReason);
+    // Unless the program already put the focus somewhere before showing.
+    if (first_focus_ != nullptr && focusWidget() == nullptr) {
+      first_focus_->setFocus(Qt::OtherFocusReason);
+    }
     if (centred_at_first_show_) {
       const QRect screen_area =
           (screen() != nullptr ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
