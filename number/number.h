@@ -39,7 +39,8 @@ class TfomNumber : public ui::Form {
   void btnCanselClick();
 
  private:
-  // The check every field runs when the focus leaves it: `digits` is the count
-  // its class compares, `message` (CP932) what the user is told otherwise.
-  void check_field(ui::Edit* field, int digits, const char* message_utf8);
+  // The check every field runs when the focus leaves it; `index` is the field's
+  // place in the order edt1_1 .. edt4_3.
+  void check_field(int index);
+  ui::Edit* field(int index) const;
 };
