@@ -214,6 +214,8 @@ struct LimitCase {
   const char* after;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
 class ByteLimitTest : public EditTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(ByteLimitTest, KeepsTheTextWithinTheLimit) {
