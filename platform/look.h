@@ -28,7 +28,7 @@ inline constexpr Colour kTeal = Colour::from_rgb(0x008080);
 inline constexpr Colour kPurple = Colour::from_rgb(0x800080);
 inline constexpr Colour kGrey = Colour::from_rgb(0x808080);
 
-// The Windows face names the layouts use; install_font_substitutions() maps them
+// The Windows face names the layouts use; init_application() maps them
 // onto the Japanese Gothic faces Debian ships (IPAPGothic, IPAGothic).
 inline constexpr std::string_view kPGothic = "ＭＳ Ｐゴシック";  // proportional
 inline constexpr std::string_view kGothic = "ＭＳ ゴシック";     // monospaced

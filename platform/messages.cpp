@@ -29,7 +29,10 @@ struct DepthStep {
 };
 
 void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
-  QPointer<QWidget> previous = QApplication::activeWindow();
+  // A modal form just shown may not be active yet; it is the one to return to.
+  QPointer<QWidget> previous = QApplication::activeWindow() != nullptr
+                                   ? QApplication::activeWindow()
+                                   : QApplication::activeModalWidget();
   QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), detail::to_qstring(cp932_text),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);

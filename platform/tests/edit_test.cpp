@@ -156,6 +156,16 @@ TEST_F(FieldCheckTest, AFailedCheckKeepsTheFocusAndDoesNotRunAgain) {
   EXPECT_EQ(log.substr(0, 2), "-a");
 }
 
+TEST_F(FieldCheckTest, AFailedCheckRaisedByTheFormWhileTheWindowIsInactive) {
+  form.focus(&a);  // not shown: the form raises the events itself
+  log.clear();
+  form.focus(&b);
+  EXPECT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(form.focusWidget(), &a);
+  EXPECT_TRUE(all_selected(a));
+  EXPECT_EQ(log, "-a+a") << "b was never entered, so it is not left";
+}
+
 TEST_F(FieldCheckTest, ABoxThatTakesTheWindowsFocusStartsNoSecondCheck) {
   // As a real box does: another window becomes active and then gives it back.
   boxes.on_box = [this] {
