@@ -71,7 +71,10 @@ void Form::focus(QWidget* control) {
   // events from them; elsewhere Qt only notes the focus for later, so the events
   // are raised here. Each side raises only what has not been raised yet.
   control->setFocus(Qt::OtherFocusReason);
-  if (previous != nullptr && previous != control) previous->leave(Qt::OtherFocusReason);
+  if (previous != nullptr && previous != control && previous->entered_) {
+    previous->deselect();  // as Qt's own focus-out does: no selection shows outside the focus
+    previous->leave(Qt::OtherFocusReason);
+  }
   if (focusWidget() != control) return;  // the exit event put the focus elsewhere
   if (auto* edit = qobject_cast<Edit*>(control)) {
     if (edit->entered_) {
@@ -98,6 +101,9 @@ int Form::run_modal_loop() {
   modal_result_ = kResultNone;
   if (!isVisible()) setWindowModality(Qt::ApplicationModal);
   show();
+  // It takes the input now, also when it comes up before any other window of
+  // the program has been mapped (a window manager may not focus it by itself).
+  activateWindow();
   if (modal_result_ == kResultNone && isVisible()) {
     QEventLoop loop;
     modal_loop_ = &loop;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <exception>
 
 #include "platform/internal.h"
@@ -37,6 +38,9 @@ void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  // Asked for once the box is up: a window manager may not focus a box that
+  // comes before the program's first window.
+  QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
   {
     detail::NestedLoopScope nested;
     box.exec();  // without a parent QDialog centres it on the screen
