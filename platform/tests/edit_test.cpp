@@ -121,6 +121,7 @@ TEST_F(EditTest, FocusMovesRaiseExitThenEnterOnce) {
   form.focus(&b);
   EXPECT_EQ(log, "-a+b");
   EXPECT_TRUE(all_selected(b));
+  EXPECT_FALSE(a.hasSelectedText()) << "a selection shows only where the focus is";
 
   show_active(form);  // Qt's own FocusIn for b must not enter it again
   form.focus(&a);
