@@ -21,7 +21,9 @@ QString from_utf8(std::string_view text) {
 
 void init_application(QApplication& app) {
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  // No display name: Qt would append it to every window title ("当選番号登録 — Tavelorin"),
+  // and the captions of the layouts are to stand as they are.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavelorin"));
   // The layouts name Windows faces; Debian's IPA Gothic faces have the same roles.
   QFont::insertSubstitution(from_utf8(kPGothic), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(from_utf8(kGothic), QStringLiteral("IPAGothic"));
