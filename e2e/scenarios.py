@@ -1,0 +1,256 @@
+"""What a user does with Tavelorin, start to end, each in a desktop and directory of its own."""
+
+import os
+
+from desktop import Atspi, Failure, eventually, has_state, text_of
+from screens import (DIALOG_TITLE, MAIN_TITLE, MainWindow, RegistrationDialog, expect_look,
+                     number_file, raw_file)
+
+WHITE, BLACK, YELLOW, PURPLE, RED, GREY = (
+    "#FFFFFF", "#000000", "#FFFF00", "#800080", "#FF0000", "#808080")
+NOT_FOUND = "ﾌｧｲﾙが見つかりません."
+
+# Winning numbers that no card of the scenarios comes near except where intended: classes 1
+# to 3 end in 0, class 4 is 07, 27 and 43.
+DRAWING = number_file(("100000", "200000"), ("50000",), ("1000", "2000"), ("07", "27", "43"))
+
+
+class Context:
+    def __init__(self, session, program, workdir):
+        self.session = session
+        self.program = program
+        self.workdir = workdir
+        self.number_dat = os.path.join(workdir, "number.dat")
+
+    def write_numbers(self, data):
+        with open(self.number_dat, "wb") as f:
+            f.write(data)
+
+    def numbers(self):
+        with open(self.number_dat, "rb") as f:
+            return f.read()
+
+    def start(self):
+        self.session.start([self.program], self.workdir)
+
+    def start_main(self):
+        """Starts with a complete file and waits for the main window to take input."""
+        self.write_numbers(DRAWING)
+        self.start()
+        main = MainWindow(self.session)
+        main.wait_ready()
+        return main
+
+    def no_message_box(self):
+        boxes = [box.texts() for box in self.session.message_boxes(exclude=(DIALOG_TITLE,))]
+        if boxes:
+            raise Failure(f"unexpected message box: {boxes}")
+
+
+def expect(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def check_card(session, main, card):
+    field = main.card_field()
+    eventually(lambda: has_state(field, Atspi.StateType.FOCUSED), True, "focus in the card field")
+    session.type(card)
+    eventually(lambda: text_of(field), card, "the typed card number")  # it replaced the last
+    session.key("Return")
+
+
+def first_start_without_file(ctx):
+    s = ctx.session
+    ctx.start()
+    box = s.message_box()
+    expect(box.title, MAIN_TITLE, "error box caption")
+    expect(s.answer(box), [NOT_FOUND], "error box at start")
+    main = MainWindow(s)
+    main.wait_ready()
+    ctx.no_message_box()  # reported once, and no dialog comes by itself
+    expect(os.path.exists(ctx.number_dat), False, "number.dat after start")
+
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [NOT_FOUND], "error box in dialog")
+    dialog.wait_focus("edt1_1")
+    expect(dialog.fields(), ("",) * 8, "fields without a file")
+    s.screenshot("empty-dialog")
+    s.type("123456")
+    for number in ("654321", "12345", "1234", "5678", "07", "27", "43"):
+        s.key("Tab")
+        s.type(number)
+    dialog.wait_focus("edt4_3")
+    expect(dialog.fields(),
+           ("123456", "654321", " 12345", "  1234", "  5678", "    07", "    27", "43"),
+           "fields before OK")
+    dialog.press("OK")
+    dialog.wait_closed()
+    expect(ctx.numbers(), b"[1\x93\x99]\r\n123456\r\n654321\r\n[2\x93\x99]\r\n12345\r\n"
+           b"[3\x93\x99]\r\n1234\r\n5678\r\n[4\x93\x99]\r\n07\r\n27\r\n43\r\n", "number.dat")
+    # The numbers apply at once: a card ending in 43 wins class 4.
+    check_card(s, main, "000043")
+    eventually(lambda: main.verdicts()[3], "あたり", "class 4 with the new numbers")
+    ctx.no_message_box()
+
+
+def incomplete_file(ctx):
+    s = ctx.session
+    short = raw_file(["[1等]", "123456", "654321", "[2等]"])
+    ctx.write_numbers(short)
+    ctx.start()
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    expect(MAIN_TITLE in s.mapped_window_titles(), False, "main window before registration")
+    expect(dialog.fields(), ("123456", "654321") + (" " * 6,) * 6, "fields of a short file")
+    s.type("111111")  # loading left edt1_1's whole text selected
+    eventually(lambda: text_of(dialog.field("edt1_1")), "111111", "edited edt1_1")
+    dialog.press("キャンセル")
+    # Cancel leaves the file incomplete: the dialog shows again, loaded from the file anew.
+    dialog = RegistrationDialog(s)
+    eventually(lambda: text_of(dialog.field("edt1_1")), "123456", "edt1_1 after reloading")
+    dialog.wait_focus("edt1_1")
+    expect(ctx.numbers(), short, "number.dat after Cancel")
+    expect(MAIN_TITLE in s.mapped_window_titles(), False, "main window after Cancel")
+    s.screenshot("dialog-again")
+    s.key("Tab", "Tab")
+    for number in ("12345", "1234", "5678", "07", "27"):
+        s.type(number)
+        s.key("Tab")
+    s.type("43")
+    dialog.wait_focus("edt4_3")
+    dialog.press("OK")
+    main = MainWindow(s)
+    main.wait_ready()
+    expect(ctx.numbers(), number_file(("123456", "654321"), ("12345",), ("1234", "5678"),
+                                      ("07", "27", "43")), "number.dat after OK")
+
+
+def family_card(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    expect(text_of(main.mode_label()), "ファミリーモード", "mode label")
+    expect(main.tallies(), ("0",) * 5, "tallies at start")
+    expect(main.verdicts(), ("",) * 4, "verdicts at start")
+
+    check_card(s, main, "777743")
+    eventually(main.verdicts, ("はずれ", "はずれ", "はずれ", "あたり"), "verdicts of 777743")
+    expect(main.distances(), ("322257", "27743", "3257", "0"), "distances of 777743")
+    expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after 777743")
+    shot = s.screenshot("class-4-won")
+    labels = main.verdict_labels()
+    for k in range(3):
+        expect_look(s, labels[k], shot, WHITE, BLACK, f"miss of class {k + 1}")
+    expect_look(s, labels[3], shot, YELLOW, PURPLE, "hit of class 4")
+
+    # The focus came back with the number selected, so the next card replaces it.
+    check_card(s, main, "100100")
+    eventually(main.verdicts, ("おしい", "はずれ", "はずれ", "はずれ"), "verdicts of 100100")
+    expect(main.distances(), ("100", "49900", "900", "7"), "distances of 100100")
+    expect(main.tallies(), ("2", "0", "0", "0", "1"), "tallies after 100100")
+    shot = s.screenshot("class-1-close")
+    expect_look(s, labels[0], shot, WHITE, RED, "narrow miss of class 1")
+    expect_look(s, labels[3], shot, WHITE, BLACK, "miss of class 4 after a hit")
+    ctx.no_message_box()
+
+
+def business_mode(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    s.key("alt+m")
+    eventually(lambda: text_of(main.mode_label()), "ビジネスモード", "mode label")
+    expect(main.hint(), "一の位から入力", "hint")
+    main.window.button("クリア(C)")  # btnGo's caption changed
+    expect(main.distances_shown(), 0, "distances shown")
+    expect_look(s, main.mode_label(), s.screenshot("business-mode"), GREY, WHITE, "mode label")
+
+    # The card 000027 typed from the ones place: class 4 decides at two digits, the others
+    # miss at the first.
+    misses = ("はずれ",) * 3
+    steps = [("7", "7", misses + ("",), ("1", "0", "0", "0", "0"))]
+    for digit, display in (("2", "27"), ("0", "027"), ("0", "0027"), ("0", "00027"),
+                           ("0", "000027")):
+        steps.append((digit, display, misses + ("あたり",), ("1", "0", "0", "0", "1")))
+    for digit, display, verdicts, tallies in steps:
+        s.type(digit)
+        eventually(lambda: text_of(main.number_display()), display, f"display after {digit}")
+        eventually(main.verdicts, verdicts, f"verdicts at {display}")
+        expect(main.tallies(), tallies, f"tallies at {display}")
+    expect_look(s, main.verdict_labels()[3], s.screenshot("card-000027"), YELLOW, PURPLE,
+                "hit of class 4")
+
+    s.key("alt+c")
+    eventually(lambda: text_of(main.number_display()), "", "display after クリア")
+    eventually(main.verdicts, ("",) * 4, "verdicts after クリア")
+    expect(text_of(main.card_field()), "", "card field after クリア")
+    expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after クリア")
+    expect_look(s, main.verdict_labels()[3], s.screenshot("cleared"), WHITE, None,
+                "class 4 after クリア")
+
+    s.key("alt+m")
+    eventually(lambda: text_of(main.mode_label()), "ファミリーモード", "mode label back")
+    main.window.button("実行(G)")
+    expect(main.distances_shown(), 8, "distances shown")
+    expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after switching back")
+    ctx.no_message_box()
+
+
+def dialog_bad_entry(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    expect(dialog.fields(), ("100000", "200000", " 50000", "  1000", "  2000", "    07",
+                             "    27", "    43"), "fields loaded from number.dat")
+    s.key("Tab", "Tab")
+    dialog.wait_focus("edt2")
+    s.type("1234")
+    s.key("Tab")
+    box = s.message_box(exclude=(DIALOG_TITLE,))
+    s.screenshot("bad-entry")
+    expect(s.answer(box), ["5ケタの数字を入力してください"], "message of a short entry")
+    dialog.wait_focus("edt2")
+    expect(text_of(dialog.field("edt2")), "1234", "edt2 after the message")
+    s.type("54321")  # the focus came back with the text selected
+    s.key("Tab")
+    dialog.wait_focus("edt3_1")
+    expect(text_of(dialog.field("edt2")), " 54321", "edt2 after a good entry")
+    dialog.press("キャンセル")
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after Cancel")
+    ctx.no_message_box()
+
+
+def alt_f4(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    check_card(s, main, "777743")
+    eventually(lambda: main.verdicts()[3], "あたり", "class 4")
+    s.key("alt+F4")
+    expect(s.wait_exit(), 0, "exit code")
+    expect(ctx.numbers(), DRAWING, "number.dat after the end")
+
+
+def accessibility(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    check_card(s, main, "777743")
+    eventually(main.verdicts, ("はずれ", "はずれ", "はずれ", "あたり"), "names of the verdicts")
+    parts = [(f"verdict of class {k + 1}", a) for k, a in enumerate(main.verdict_labels())]
+    tallies = main.tally_labels()
+    parts.append(("card tally", tallies[0]))
+    parts += [(f"win tally of class {k}", a) for k, a in enumerate(tallies[1:], 1)]
+    parts.append(("card field", main.card_field()))
+    missing = [what for what, a in parts if not a.get_description()]
+    if missing:
+        raise Failure(f"no accessible description on: {', '.join(missing)}")
+    descriptions = [a.get_description() for _, a in parts]
+    if len(set(descriptions)) != len(descriptions):
+        raise Failure(f"descriptions do not tell the components apart: {descriptions}")
+
+
+ALL = {f.__name__: f for f in (first_start_without_file, incomplete_file, family_card,
+                               business_mode, dialog_bad_entry, alt_f4, accessibility)}
