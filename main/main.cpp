@@ -1,0 +1,294 @@
+// TfomMain: start-up, the load sequence, the verdict display and tallies, the
+// family-mode and business-mode checks, and the mode switch.
+#include "main/main.h"
+
+#include <array>
+#include <string>
+
+#include "checks/card_check.h"
+#include "main/main_layout.h"
+#include "number/number.h"
+#include "platform/messages.h"
+#include "runtime/conversion.h"
+#include "runtime/cp932.h"
+
+namespace {
+
+std::string layout_text(std::string_view name) {
+  return tavelorin::cp932(main_layout::find(name)->text);
+}
+
+// The window's own texts in CP932, converted once: the business-mode check runs
+// on every keystroke. The family-mode look is the layout's.
+struct Texts {
+  std::string hit = tavelorin::cp932("あたり");
+  std::string miss = tavelorin::cp932("はずれ");
+  std::string close = tavelorin::cp932("おしい");
+  std::string out_of_range = tavelorin::cp932("6ケタの数字を入力してください");
+  std::string run = layout_text("btnGo");
+  std::string clear = tavelorin::cp932("クリア(&C)");
+  std::string family_mode = layout_text("lblMode");
+  std::string business_mode = tavelorin::cp932("ビジネスモード");
+  std::string family_hint = layout_text("lblHint");
+  std::string business_hint = tavelorin::cp932("一の位から入力");
+};
+
+const Texts& texts() {
+  static const Texts instance;
+  return instance;
+}
+
+}  // namespace
+
+TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
+                   ui::SoundService& sound)
+    : ui::Form("fomMain"), numbers_(numbers), fomNumber_(fomNumber), sound_(sound) {
+  build_layout();
+  // The load sequence runs at the first show and after each registration. It is
+  // deliberately not tied to activation, which a window manager repeats after
+  // every message box.
+  OnShow = [this] { FormActivate(); };
+  FormCreate();
+}
+
+void TfomMain::FormCreate() { Mode = 1; }
+
+void TfomMain::FormActivate() {
+  numbers_.LoadNumberFile();
+  while (numbers_.NumbersComplete == 0) {
+    fomNumber_.show_modal();  // only the file decides what follows
+    numbers_.LoadNumberFile();
+  }
+  numbers_.ParseNumbers();
+}
+
+void TfomMain::btnNumberClick() {
+  focus(edtNum);
+  fomNumber_.show_modal();
+  FormActivate();
+}
+
+void TfomMain::edtNum2Enter() { focus(edtNum); }
+
+// ---- Verdict display and tallies -------------------------------------------
+
+ui::Label* TfomMain::verdict_label(int k) const {
+  return std::array{lblGng1, lblGng2, lblGng3, lblGng4}.at(static_cast<std::size_t>(k - 1));
+}
+
+ui::Label* TfomMain::distance_label(int k) const {
+  return std::array{lblSa1num, lblSa2num, lblSa3num, lblSa4num}.at(static_cast<std::size_t>(k - 1));
+}
+
+ui::Label* TfomMain::win_tally(int k) const {
+  return std::array{lblCount1, lblCount2, lblCount3, lblCount4}.at(static_cast<std::size_t>(k - 1));
+}
+
+void TfomMain::tally_step(ui::Label* tally, std::int32_t delta) {
+  const auto value = static_cast<std::uint32_t>(tavelorin::str_to_int(tally->text()));
+  tally->set_text(
+      tavelorin::int_to_str(static_cast<std::int32_t>(value + static_cast<std::uint32_t>(delta))));
+}
+
+void TfomMain::ClearVerdicts() {
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+    verdict_label(k)->set_colour(ui::kWhite);
+    verdict_label(k)->set_text("");
+    distance_label(k)->set_text("");
+  }
+}
+
+void TfomMain::ShowHit(int k) {
+  ui::Label* label = verdict_label(k);
+  label->set_colour(ui::kYellow);
+  label->set_font_colour(ui::kPurple);
+  label->set_text(texts().hit);
+  tally_step(win_tally(k), +1);
+}
+
+void TfomMain::ShowMiss(int k) {
+  ui::Label* label = verdict_label(k);
+  label->set_colour(ui::kWhite);
+  label->set_font_colour(ui::kBlack);
+  label->set_text(texts().miss);
+}
+
+void TfomMain::ShowClose(int k) {
+  ui::Label* label = verdict_label(k);
+  label->set_font_colour(ui::kRed);
+  label->set_text(texts().close);
+}
+
+void TfomMain::ShowUndecided(int k) { verdict_label(k)->set_text(""); }
+
+// A "-1" button: the tally goes down by one and typing goes on in the field.
+void TfomMain::correct_tally(ui::Label* tally) {
+  tally_step(tally, -1);
+  focus(edtNum);
+}
+
+void TfomMain::btnAll_1Click() { correct_tally(lblSumCount); }
+void TfomMain::btn1_1Click() { correct_tally(lblCount1); }
+void TfomMain::btn2_1Click() { correct_tally(lblCount2); }
+void TfomMain::btn3_1Click() { correct_tally(lblCount3); }
+void TfomMain::btn4_1Click() { correct_tally(lblCount4); }
+
+void TfomMain::btnResetClick() {
+  for (ui::Label* tally : {lblSumCount, lblCount1, lblCount2, lblCount3, lblCount4}) {
+    tally->set_text("0");
+  }
+  focus(edtNum);
+}
+
+// ---- The checks -------------------------------------------------------------
+
+void TfomMain::edtNumChange() {
+  if (Mode == 1) {
+    ClearVerdicts();
+    return;
+  }
+  check_business_digits();
+}
+
+void TfomMain::btnGoClick() {
+  if (Mode == 1) {
+    check_family_card();
+  } else {
+    clear_business_card();
+  }
+}
+
+void TfomMain::check_family_card() {
+  const std::int32_t card = tavelorin::str_to_int(edtNum->text());
+  if (!tavelorin::card_in_range(card)) {
+    ui::show_message(texts().out_of_range);
+  } else {
+    const tavelorin::FamilyCheck check = tavelorin::check_card(numbers_.WinNo, card);
+    for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+      distance_label(k)->set_text(tavelorin::int_to_str(check.distance[k]));
+    }
+    for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+      switch (check.verdict[k]) {
+        case tavelorin::Verdict::kHit:
+          ShowHit(k);
+          sound_.play(std::string(tavelorin::hit_sound(k)));
+          break;
+        case tavelorin::Verdict::kMiss:
+          ShowMiss(k);
+          break;
+        case tavelorin::Verdict::kClose:
+          ShowClose(k);
+          break;
+      }
+    }
+    tally_step(lblSumCount, +1);
+  }
+  // Leaving and re-entering the field selects its text, so the next number typed
+  // replaces this one.
+  focus(btnGo);
+  focus(edtNum);
+}
+
+void TfomMain::check_business_digits() {
+  const std::string typed = edtNum->text();
+  const int length = static_cast<int>(typed.size());
+  if (length == 0) {
+    edtNum2->set_text("");
+    ClearVerdicts();
+    return;
+  }
+  edtNum2->set_text("");
+  edtNum2->set_text(tavelorin::reverse_cp932(typed));
+  // A letter or a double-byte character ends the run here: the error report
+  // shows the reversed text, and the verdicts keep the previous run's state.
+  const std::int32_t tail = tavelorin::str_to_int(edtNum2->text());
+
+  const auto decisions = tavelorin::business_decisions(numbers_.WinTail, length, tail);
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+    switch (decisions[k]) {
+      case tavelorin::Decision::kUntouched:
+        break;
+      case tavelorin::Decision::kUndecided:
+        ShowUndecided(k);
+        break;
+      case tavelorin::Decision::kHit:
+        ShowHit(k);
+        break;
+      case tavelorin::Decision::kMiss:
+        ShowMiss(k);
+        break;
+    }
+  }
+  // A card is counted once, at its first digit, however often that is retyped.
+  if (length == 1 && CardCounted == 0) {
+    CardCounted = 1;
+    tally_step(lblSumCount, +1);
+  }
+
+  tavelorin::PerClass<std::string> shown;
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) shown[k] = verdict_label(k)->text();
+  const std::string_view sound = tavelorin::completion_sound(shown);
+  if (!sound.empty()) sound_.play(std::string(sound));
+}
+
+void TfomMain::clear_business_card() {
+  edtNum->set_text("");  // runs the check with no digits when the field held any
+  edtNum2->set_text("");
+  ClearVerdicts();
+  CardCounted = 0;
+}
+
+// ---- Mode switch --------------------------------------------------------------
+
+void TfomMain::btnModeClick() {
+  if (Mode == 1) {
+    to_business_mode();
+  } else {
+    to_family_mode();
+  }
+}
+
+void TfomMain::set_distances_visible(bool visible) {
+  // The layer has no word for showing and hiding; QWidget's own is used.
+  for (ui::Label* label :
+       {lblSa1num, lblSa1, lblSa2num, lblSa2, lblSa3num, lblSa3, lblSa4num, lblSa4}) {
+    label->setVisible(visible);
+  }
+}
+
+// Both directions keep this step order: the field is emptied only after Mode has
+// changed, so the change event it raises runs the new mode's handler.
+void TfomMain::to_business_mode() {
+  const main_layout::Component& field = *main_layout::find("edtNum");
+  Mode = 0;
+  ui::set_bounds(edtNum, field.left, field.top, 1, 1);
+  ClearVerdicts();
+  set_distances_visible(false);
+  btnGo->set_caption(texts().clear);
+  lblMode->set_colour(ui::kGrey);
+  lblMode->set_text(texts().business_mode);
+  lblMode->set_font_colour(ui::kWhite);
+  lblHint->set_text(texts().business_hint);
+  lblHint->set_font_bold(true);
+  edtNum->set_text("");
+  edtNum2->set_text("");
+  CardCounted = 0;
+  focus(edtNum);
+}
+
+void TfomMain::to_family_mode() {
+  const main_layout::Component& field = *main_layout::find("edtNum");
+  Mode = 1;
+  ui::set_bounds(edtNum, field.left, field.top, field.width, field.height);
+  ClearVerdicts();
+  set_distances_visible(true);
+  btnGo->set_caption(texts().run);
+  lblMode->set_colour(ui::kLime);
+  lblMode->set_text(texts().family_mode);
+  lblMode->set_font_colour(ui::kRed);
+  lblHint->set_text(texts().family_hint);
+  lblHint->set_font_bold(false);
+  edtNum->set_text("");
+  edtNum2->set_text("");
+  focus(edtNum);
+}

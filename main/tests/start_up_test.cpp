@@ -1,0 +1,93 @@
+// Start-up, the load sequence and the registration button.
+#include <QTest>
+
+#include "main/tests/main_test_support.h"
+
+namespace {
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, CompleteFileBuildsTheTableWithoutTheDialog) {
+  write_numbers(kWinning);
+  start();
+
+  EXPECT_EQ(modal_calls, 0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(form->Mode, 1);
+  expect_focus_in_edtNum_selected();
+  for (ui::Label* tally :
+       {form->lblSumCount, form->lblCount1, form->lblCount2, form->lblCount3, form->lblCount4}) {
+    EXPECT_EQ(tally->text(), "0");
+  }
+  EXPECT_EQ(numbers.WinNo[1][1], 123456);
+  EXPECT_EQ(numbers.WinNo[3][1], 100);  // ordered within the class
+  EXPECT_EQ(numbers.WinNo[4][3], 43);
+  EXPECT_EQ(numbers.WinTail[1][2][2], 99);
+}
+
+TEST_F(StartUp, IncompleteFileShowsTheDialogUntilTheFileIsComplete) {
+  write_incomplete_numbers();
+  on_modal = [](int call) {
+    if (call == 2) write_numbers(kWinning);  // the first Cancel leaves it incomplete
+    return ui::kResultCancel;
+  };
+  start();
+
+  EXPECT_EQ(modal_calls, 2);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(numbers.WinNo[2][1], 23500);
+}
+
+TEST_F(StartUp, MissingFileIsReportedOnceAndTheButtonRegisters) {
+  start();
+
+  EXPECT_EQ(errors, std::vector<std::string>{sj("ﾌｧｲﾙが見つかりません.")});
+  EXPECT_EQ(modal_calls, 0);
+  EXPECT_EQ(numbers.WinNo[1][1], 0);
+
+  on_modal = [](int) {
+    write_numbers(kWinning);
+    return ui::kResultOk;
+  };
+  QTest::mouseClick(form->btnNumber, Qt::LeftButton);
+  EXPECT_EQ(modal_calls, 1);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(numbers.WinNo[1][2], 999999);
+  EXPECT_EQ(focused(), form->edtNum);
+}
+
+TEST_F(StartUp, RegistrationButtonRereadsTheFileEvenAfterCancel) {
+  write_numbers(kWinning);
+  start();
+  type("123456");
+  key(Qt::Key_Return);
+  const std::string shown = verdict(1);
+
+  // Changed by other means, and incomplete: the dialog comes back until complete.
+  write_incomplete_numbers();
+  on_modal = [](int call) {
+    if (call == 2) write_numbers({"111111", "222222", "33333", "4444", "5555", "66", "77", "88"});
+    return ui::kResultCancel;
+  };
+  QTest::mouseClick(form->btnNumber, Qt::LeftButton);
+
+  EXPECT_EQ(modal_calls, 2);
+  EXPECT_EQ(numbers.WinNo[1][1], 111111);
+  EXPECT_EQ(numbers.WinNo[4][3], 88);
+  // What the window shows is not re-evaluated against the new numbers.
+  EXPECT_EQ(verdict(1), shown);
+  EXPECT_EQ(form->lblCount1->text(), "1");
+  EXPECT_EQ(form->edtNum->text(), "123456");
+  EXPECT_EQ(focused(), form->edtNum);
+}
+
+TEST_F(StartUp, BadNumberInTheFileIsReportedAndKeepsTheOldTable) {
+  write_numbers({"12x456", "999999", "23500", "3456", "0100", "07", "27", "43"});
+  start();
+
+  EXPECT_EQ(errors, std::vector<std::string>{sj("'12x456' は整数ではありません.")});
+  EXPECT_EQ(numbers.WinNo[1][2], 0);
+  EXPECT_TRUE(form->isVisible());
+}
+
+}  // namespace
