@@ -90,4 +90,24 @@ TEST_F(Family, SecondPressCountsTheCardAndItsWinsAgain) {
   expect_focus_in_edtNum_selected();
 }
 
+TEST_F(Family, NarrowMissOverAHitKeepsTheYellow) {
+  type("123456");
+  key(Qt::Key_Return);
+  ASSERT_EQ(verdict(3), sj("あたり"));
+
+  // New numbers, the field not edited: class 3 now lies 44 away.
+  on_modal = [](int) {
+    write_numbers({"123456", "999999", "23500", "3500", "0100", "07", "27", "43"});
+    return ui::kResultOk;
+  };
+  QTest::mouseClick(form->btnNumber, Qt::LeftButton);
+  EXPECT_EQ(verdict(3), sj("あたり"));
+  QTest::mouseClick(form->btnGo, Qt::LeftButton);
+
+  EXPECT_EQ(verdict(3), sj("おしい"));
+  EXPECT_EQ(form->lblSa3num->text(), "44");
+  EXPECT_EQ(form->lblGng3->colour(), ui::kYellow);
+  EXPECT_EQ(form->lblGng3->font_colour(), ui::kRed);
+}
+
 }  // namespace
