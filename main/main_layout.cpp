@@ -1,6 +1,8 @@
 // The main window's components and the code that builds them.
 #include "main/main_layout.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -133,6 +135,13 @@ const Component* find(std::string_view name) {
   return nullptr;
 }
 
+// Plain Qt: the layer's labels fit their text only when it changes.
+int fitting_width(const QWidget& widget, const Component& row) {
+  const auto* label = qobject_cast<const QLabel*>(&widget);
+  if (label == nullptr) return row.width;
+  return std::max(row.width, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+}
+
 }  // namespace main_layout
 
 namespace {
@@ -193,7 +202,10 @@ void TfomMain::build_layout() {
     // Fonts and geometry last: the text set above must not resize a label whose
     // layout size holds until its text first changes.
     if (row.font) ui::set_font(widget, *row.font);
-    ui::set_bounds(widget, row.left, row.top, row.width, row.height);
+    const int width = row.auto_size ? main_layout::fitting_width(*widget, row) : row.width;
+    const int left =
+        row.alignment == ui::Alignment::Right ? row.left + row.width - width : row.left;
+    ui::set_bounds(widget, left, row.top, width, row.height);
     if (row.tab_order >= 0) tab_order.at(static_cast<std::size_t>(row.tab_order)) = widget;
   }
   [&]<std::size_t... I>(std::index_sequence<I...>) { set_tab_order({tab_order[I]...}); }

@@ -47,4 +47,9 @@ const std::array<Component, kComponents>& components();
 // The row of a component by its name; nullptr for an unknown name.
 const Component* find(std::string_view name);
 
+// A label that sizes itself starts at its layout width, or wider when the
+// substitute face draws its text wider than the layout's face did (the tallies'
+// "0" in a 6-pixel box), growing away from its aligned edge.
+int fitting_width(const QWidget& label, const Component& row);
+
 }  // namespace main_layout

@@ -1,5 +1,6 @@
 // The window as built matches its layout table.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
@@ -47,7 +48,15 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
     QWidget* widget = widget_of(*form, row);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->objectName(), row.name);
-    EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
+    // A label that sizes itself is never narrower than its text in the substitute
+    // face, and keeps its aligned edge.
+    QRect expected(row.left, row.top, row.width, row.height);
+    if (auto* label = qobject_cast<ui::Label*>(widget); label != nullptr && row.auto_size) {
+      const int text_width = QFontMetrics(label->font()).horizontalAdvance(label->QLabel::text());
+      expected.setWidth(std::max(row.width, text_width));
+      if (row.alignment == ui::Alignment::Right) expected.moveRight(row.left + row.width - 1);
+    }
+    EXPECT_EQ(widget->geometry(), expected);
     EXPECT_TRUE(widget->isVisible());
     EXPECT_EQ(shown_text(widget), tavelorin::cp932(row.text));
 
