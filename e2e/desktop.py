@@ -10,10 +10,12 @@ Every wait here is a poll with a time limit: the screen settles asynchronously (
 clicks, window mapping, accessibility events), so nothing sleeps for a fixed time.
 """
 
+import ctypes
 import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -29,6 +31,13 @@ POLL = 0.03
 
 class Failure(AssertionError):
     pass
+
+
+def _die_with_harness():
+    """Runs in each child before exec: the kernel ends it when the harness ends, however
+    the harness ends (a ctest time-out, a crash in a library)."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def eventually(probe, expected, what, timeout=TIMEOUT):
@@ -122,24 +131,31 @@ class Window:
 
         Qt answers window-relative requests in screen coordinates, so the window's own
         position is taken off here."""
+        return self._relative(accessible, screen_extents(self.accessible))
+
+    @staticmethod
+    def _relative(accessible, origin):
         x, y, w, h = screen_extents(accessible)
-        left, top, _, _ = screen_extents(self.accessible)
-        return x - left, y - top, w, h
+        return x - origin[0], y - origin[1], w, h
 
     def components(self, roles=None):
         return [a for a in descendants(self.accessible) if roles is None or a.get_role() in roles]
 
+    def placed(self, roles):
+        """(component, its extents relative to the client area) for the given roles."""
+        origin = screen_extents(self.accessible)
+        return [(a, self._relative(a, origin)) for a in self.components(roles)]
+
     def at(self, left, top, roles):
         """The component whose top-left corner lies at (left, top)."""
-        for a in self.components(roles):
-            if self.extents(a)[:2] == (left, top):
+        for a, (x, y, _, _) in self.placed(roles):
+            if (x, y) == (left, top):
                 return a
         raise LookupError(f"no {roles} at {left},{top} in {self.title!r}")
 
     def right_at(self, right, top, roles=(Atspi.Role.LABEL,)):
         """The component whose right edge lies at `right`: right-aligned auto-size labels."""
-        for a in self.components(roles):
-            x, y, w, _ = self.extents(a)
+        for a, (x, y, w, _) in self.placed(roles):
             if y == top and x + w == right:
                 return a
         raise LookupError(f"no {roles} with right edge {right} at top {top} in {self.title!r}")
@@ -210,7 +226,8 @@ class Desktop:
             "(a{ss})", ({"XDG_RUNTIME_DIR": self.runtime_dir},)))
 
     def _spawn(self, argv, **kwargs):
-        process = subprocess.Popen(argv, stdout=self.log, stderr=self.log, **kwargs)
+        process = subprocess.Popen(argv, stdout=self.log, stderr=self.log,
+                                   preexec_fn=_die_with_harness, **kwargs)
         self.processes.append(process)
         return process
 
@@ -236,11 +253,15 @@ class Desktop:
         wait_for(lambda: os.path.exists(ready), "openbox to start")
 
     def screenshot(self, label):
+        """Takes a screenshot kept as the next numbered artifact, and returns its path."""
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png")
+        self.capture(path)
+        return path
+
+    def capture(self, path):
         subprocess.run(["import", "-window", "root", path], check=True,
                        stdout=self.log, stderr=self.log)
-        return path
 
     def close(self):
         for process in reversed(self.processes):
@@ -266,7 +287,8 @@ class Desktop:
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    XDG_RUNTIME_DIR=self.runtime_dir, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         out = open(os.path.join(self.artifacts, "program.log"), "wb")
-        process = subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=out)
+        process = subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=out,
+                                   preexec_fn=_die_with_harness)
         out.close()
         self.processes.append(process)
         self.program = process

@@ -3,7 +3,7 @@
 import os
 
 from desktop import Atspi, Failure, eventually, has_state, text_of
-from screens import (DIALOG_TITLE, MAIN_TITLE, MainWindow, RegistrationDialog, expect_look,
+from screens import (DIALOG_TITLE, MAIN_TITLE, MainWindow, RegistrationDialog, expect_looks,
                      number_file, raw_file)
 
 WHITE, BLACK, YELLOW, PURPLE, RED, GREY = (
@@ -138,20 +138,18 @@ def family_card(ctx):
     eventually(main.verdicts, ("はずれ", "はずれ", "はずれ", "あたり"), "verdicts of 777743")
     expect(main.distances(), ("322257", "27743", "3257", "0"), "distances of 777743")
     expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after 777743")
-    shot = s.screenshot("class-4-won")
     labels = main.verdict_labels()
-    for k in range(3):
-        expect_look(s, labels[k], shot, WHITE, BLACK, f"miss of class {k + 1}")
-    expect_look(s, labels[3], shot, YELLOW, PURPLE, "hit of class 4")
+    expect_looks(s, "class-4-won", [
+        *((labels[k], WHITE, BLACK, f"miss of class {k + 1}") for k in range(3)),
+        (labels[3], YELLOW, PURPLE, "hit of class 4")])
 
     # The focus came back with the number selected, so the next card replaces it.
     check_card(s, main, "100100")
     eventually(main.verdicts, ("おしい", "はずれ", "はずれ", "はずれ"), "verdicts of 100100")
     expect(main.distances(), ("100", "49900", "900", "7"), "distances of 100100")
     expect(main.tallies(), ("2", "0", "0", "0", "1"), "tallies after 100100")
-    shot = s.screenshot("class-1-close")
-    expect_look(s, labels[0], shot, WHITE, RED, "narrow miss of class 1")
-    expect_look(s, labels[3], shot, WHITE, BLACK, "miss of class 4 after a hit")
+    expect_looks(s, "class-1-close", [(labels[0], WHITE, RED, "narrow miss of class 1"),
+                                      (labels[3], WHITE, BLACK, "miss of class 4 after a hit")])
     ctx.no_message_box()
 
 
@@ -163,7 +161,7 @@ def business_mode(ctx):
     expect(main.hint(), "一の位から入力", "hint")
     main.window.button("クリア(C)")  # btnGo's caption changed
     expect(main.distances_shown(), 0, "distances shown")
-    expect_look(s, main.mode_label(), s.screenshot("business-mode"), GREY, WHITE, "mode label")
+    expect_looks(s, "business-mode", [(main.mode_label(), GREY, WHITE, "mode label")])
 
     # The card 000027 typed from the ones place: class 4 decides at two digits, the others
     # miss at the first.
@@ -177,16 +175,14 @@ def business_mode(ctx):
         eventually(lambda: text_of(main.number_display()), display, f"display after {digit}")
         eventually(main.verdicts, verdicts, f"verdicts at {display}")
         expect(main.tallies(), tallies, f"tallies at {display}")
-    expect_look(s, main.verdict_labels()[3], s.screenshot("card-000027"), YELLOW, PURPLE,
-                "hit of class 4")
+    expect_looks(s, "card-000027", [(main.verdict_labels()[3], YELLOW, PURPLE, "hit of class 4")])
 
     s.key("alt+c")
     eventually(lambda: text_of(main.number_display()), "", "display after クリア")
     eventually(main.verdicts, ("",) * 4, "verdicts after クリア")
     expect(text_of(main.card_field()), "", "card field after クリア")
     expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after クリア")
-    expect_look(s, main.verdict_labels()[3], s.screenshot("cleared"), WHITE, None,
-                "class 4 after クリア")
+    expect_looks(s, "cleared", [(main.verdict_labels()[3], WHITE, None, "class 4 after クリア")])
 
     s.key("alt+m")
     eventually(lambda: text_of(main.mode_label()), "ファミリーモード", "mode label back")
@@ -222,6 +218,21 @@ def dialog_bad_entry(ctx):
     main.wait_ready()
     expect(ctx.numbers(), DRAWING, "number.dat after Cancel")
     ctx.no_message_box()
+
+    # The next showing loads the file again, discarding the edit, and takes input as before.
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    eventually(lambda: text_of(dialog.field("edt2")), " 50000", "edt2 at the next showing")
+    dialog.wait_focus("edt1_1")
+    s.key("Tab", "Tab")
+    s.type("12345")
+    s.key("Tab")
+    dialog.wait_focus("edt3_1")
+    expect(text_of(dialog.field("edt2")), " 12345", "edt2 at the next showing after Tab")
+    dialog.press("キャンセル")
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after the second Cancel")
 
 
 def alt_f4(ctx):

@@ -5,7 +5,7 @@ bus carries no object names; the captions of buttons are their accessible names,
 accelerator's "&" dropped by Qt.
 """
 
-from desktop import (EDIT_ROLES, LABEL_ROLES, Atspi, Failure, eventually, has_state, showing,
+from desktop import (EDIT_ROLES, LABEL_ROLES, Atspi, eventually, has_state, showing,
                      text_of, wait_for)
 
 MAIN_TITLE = "Tavelorin"
@@ -40,6 +40,7 @@ class MainWindow:
     def __init__(self, session):
         self.session = session
         self.window = wait_for(self._find, "the main window")
+        self._found = {}
 
     def _find(self):
         for w in self.session.windows():
@@ -47,53 +48,58 @@ class MainWindow:
                 return w
         return None
 
+    def _once(self, key, find):
+        """Components live as long as the window: each is looked up once."""
+        if key not in self._found:
+            self._found[key] = find()
+        return self._found[key]
+
+    def _edit_at_card_place(self, read_only):
+        for a, place in self.window.placed(EDIT_ROLES):
+            if place[:2] == CARD_FIELD and has_state(a, Atspi.StateType.READ_ONLY) == read_only:
+                return a
+        raise LookupError("no edit at the card field's place")
+
     def card_field(self):
         """edtNum: the editable one of the two edits at the card field's place."""
-        for a in self.window.components(EDIT_ROLES):
-            if (self.window.extents(a)[:2] == CARD_FIELD
-                    and not has_state(a, Atspi.StateType.READ_ONLY)):
-                return a
-        raise LookupError("edtNum not found")
+        return self._once("edtNum", lambda: self._edit_at_card_place(False))
 
     def number_display(self):
         """edtNum2: the read-only edit under the card field."""
-        for a in self.window.components(EDIT_ROLES):
-            if (self.window.extents(a)[:2] == CARD_FIELD
-                    and has_state(a, Atspi.StateType.READ_ONLY)):
-                return a
-        raise LookupError("edtNum2 not found")
+        return self._once("edtNum2", lambda: self._edit_at_card_place(True))
 
     def verdict_labels(self):
-        return [self.window.at(x, y, LABEL_ROLES) for x, y in VERDICTS]
+        return self._once("verdicts", lambda: [self.window.at(x, y, LABEL_ROLES)
+                                               for x, y in VERDICTS])
 
     def verdicts(self):
         return tuple(text_of(a) for a in self.verdict_labels())
 
-    def distance_labels(self):
-        return [self.window.right_at(r, DISTANCE_TOP) for r in DISTANCE_RIGHT_EDGES]
-
     def distances(self):
-        return tuple(text_of(a) for a in self.distance_labels())
+        labels = self._once("distances", lambda: [self.window.right_at(r, DISTANCE_TOP)
+                                                  for r in DISTANCE_RIGHT_EDGES])
+        return tuple(text_of(a) for a in labels)
 
     def distances_shown(self):
         """How many of the distance labels and their "番違い" show (hidden ones lose their
         place on the accessibility bus)."""
-        return sum(1 for a in self.window.components(LABEL_ROLES)
-                   if showing(a) and self.window.extents(a)[1] == DISTANCE_TOP)
+        return sum(1 for a, place in self.window.placed(LABEL_ROLES)
+                   if place[1] == DISTANCE_TOP and showing(a))
 
     def tally_labels(self):
         rights = (CARD_TALLY_RIGHT_EDGE, *WIN_TALLY_RIGHT_EDGES)
-        return [self.window.right_at(r, TALLY_TOP) for r in rights]
+        return self._once("tallies", lambda: [self.window.right_at(r, TALLY_TOP)
+                                              for r in rights])
 
     def tallies(self):
         """(cards checked, wins of class 1, 2, 3, 4)."""
         return tuple(text_of(a) for a in self.tally_labels())
 
     def mode_label(self):
-        return self.window.at(*MODE_LABEL, LABEL_ROLES)
+        return self._once("lblMode", lambda: self.window.at(*MODE_LABEL, LABEL_ROLES))
 
     def hint(self):
-        return text_of(self.window.at(*HINT_LABEL, LABEL_ROLES))
+        return text_of(self._once("lblHint", lambda: self.window.at(*HINT_LABEL, LABEL_ROLES)))
 
     def wait_ready(self):
         """Waits until the window is the active one with the focus in the card field."""
@@ -118,14 +124,17 @@ class RegistrationDialog:
         return self.window.at(*FIELDS[name], EDIT_ROLES)
 
     def fields(self):
-        return tuple(text_of(self.field(name)) for name in FIELDS)
+        by_place = {place[:2]: a for a, place in self.window.placed(EDIT_ROLES)}
+        return tuple(text_of(by_place[at]) for at in FIELDS.values())
 
     def focused_field(self):
+        """The name of the field with the focus, else the role of what has it, or None."""
         focused = self.window.focused()
-        for name, place in FIELDS.items():
-            if focused is not None and self.window.extents(focused)[:2] == place:
-                return name
-        return focused and focused.get_role_name()
+        if focused is None:
+            return None
+        place = self.window.extents(focused)[:2]
+        return next((name for name, at in FIELDS.items() if at == place),
+                    focused.get_role_name())
 
     def wait_focus(self, name):
         eventually(self.focused_field, name, f"focus in {name}")
@@ -152,9 +161,22 @@ def look(session, accessible, shot):
     return back, max(others, key=lambda c: colour_distance(c, back))
 
 
-def expect_look(session, accessible, shot, back, text, what):
-    actual_back, actual_text = look(session, accessible, shot)
-    if actual_back != back:
-        raise Failure(f"{what}: background {actual_back}, expected {back} ({shot})")
-    if text is not None and (actual_text is None or colour_distance(actual_text, text) > 48):
-        raise Failure(f"{what}: text colour {actual_text}, expected {text} ({shot})")
+def expect_looks(session, label, expectations):
+    """Checks (component, background, text colour or None, what) on screenshots.
+
+    The window paints a moment after the accessibility bus reports a new text, so this
+    takes screenshots until all match or time runs out; the last one stays as `label`."""
+    path = session.screenshot(label)
+
+    def mismatches():
+        found = []
+        for accessible, back, text, what in expectations:
+            actual_back, actual_text = look(session, accessible, path)
+            if actual_back != back or (text is not None and (
+                    actual_text is None or colour_distance(actual_text, text) > 48)):
+                found.append(f"{what}: {actual_back} with text {actual_text}")
+        if found:
+            session.capture(path)
+        return found
+
+    eventually(mismatches, [], f"colours on {path}")
