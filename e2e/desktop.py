@@ -120,9 +120,6 @@ class Window:
     def title(self):
         return self.accessible.get_name()
 
-    def is_showing(self):
-        return showing(self.accessible)
-
     def is_active(self):
         return has_state(self.accessible, Atspi.StateType.ACTIVE)
 
@@ -295,6 +292,8 @@ class Desktop:
         try:
             self.app = wait_for(self._application, "the program on the accessibility bus")
         except Failure:
+            if process.poll() is not None:
+                raise Failure(f"the program ended with exit code {process.returncode}") from None
             seen = [(a.get_name(), a.get_process_id()) for a in children(self.root)]
             raise Failure(f"the program (pid {process.pid}) is not on the accessibility bus; "
                           f"there are {seen}") from None
@@ -305,8 +304,6 @@ class Desktop:
             if app.get_process_id() == self.program.pid:
                 app.set_cache_mask(Atspi.Cache.NONE)
                 return app
-        if self.program.poll() is not None:
-            raise Failure(f"the program ended with exit code {self.program.returncode}")
         return None
 
     def windows(self):
