@@ -117,6 +117,49 @@ constexpr std::array<Component, kComponents> kTable = {{
 }};
 // clang-format on
 
+// What each component is for, read out by screen readers after its visible text.
+constexpr std::pair<std::string_view, std::string_view> kDescriptions[] = {
+    {"lblMode", "いまのモード"},
+    {"btnMode", "ファミリーモードとビジネスモードを切り替える"},
+    {"edtNum2", "一の位から入力した番号を正しい順に表示する欄"},
+    {"edtNum", "くじの番号を入力する欄"},
+    {"lblHint", "入力のしかた"},
+    {"btnGo", "番号を照合する、またはビジネスモードで入力を消す"},
+    {"btnNumber", "当選番号を登録する"},
+    {"lbl1tou", "1等の列の見出し"},
+    {"lbl2tou", "2等の列の見出し"},
+    {"lbl3tou", "3等の列の見出し"},
+    {"lbl4tou", "4等の列の見出し"},
+    {"lblGng1", "1等の判定"},
+    {"lblGng2", "2等の判定"},
+    {"lblGng3", "3等の判定"},
+    {"lblGng4", "4等の判定"},
+    {"lblSa1num", "1等の当選番号までの差"},
+    {"lblSa1", "1等の差の単位"},
+    {"lblSa2num", "2等の当選番号までの差"},
+    {"lblSa2", "2等の差の単位"},
+    {"lblSa3num", "3等の当選番号までの差"},
+    {"lblSa3", "3等の差の単位"},
+    {"lblSa4num", "4等の当選番号までの差"},
+    {"lblSa4", "4等の差の単位"},
+    {"lblSumCount", "照合したくじの枚数"},
+    {"lblMai", "照合した枚数の単位"},
+    {"lblCount1", "1等のあたりの枚数"},
+    {"lblMai1", "1等のあたりの枚数の単位"},
+    {"lblCount2", "2等のあたりの枚数"},
+    {"lblMai2", "2等のあたりの枚数の単位"},
+    {"lblCount3", "3等のあたりの枚数"},
+    {"lblMai3", "3等のあたりの枚数の単位"},
+    {"lblCount4", "4等のあたりの枚数"},
+    {"lblMai4", "4等のあたりの枚数の単位"},
+    {"btnAll_1", "照合した枚数を1枚減らす"},
+    {"btn1_1", "1等のあたりの枚数を1枚減らす"},
+    {"btn2_1", "2等のあたりの枚数を1枚減らす"},
+    {"btn3_1", "3等のあたりの枚数を1枚減らす"},
+    {"btn4_1", "4等のあたりの枚数を1枚減らす"},
+    {"btnReset", "すべての枚数を0に戻す"},
+};
+
 constexpr std::size_t count_tab_ordered() {
   std::size_t count = 0;
   for (const Component& row : kTable) count += row.tab_order >= 0 ? 1 : 0;
@@ -127,6 +170,13 @@ constexpr std::size_t kTabOrdered = count_tab_ordered();
 }  // namespace
 
 const std::array<Component, kComponents>& components() { return kTable; }
+
+std::string_view description(std::string_view name) {
+  for (const auto& [component, text] : kDescriptions) {
+    if (component == name) return text;
+  }
+  return {};
+}
 
 const Component* find(std::string_view name) {
   for (const Component& row : kTable) {
@@ -202,6 +252,7 @@ void TfomMain::build_layout() {
     // Fonts and geometry last: the text set above must not resize a label whose
     // layout size holds until its text first changes.
     if (row.font) ui::set_font(widget, *row.font);
+    ui::set_description(widget, main_layout::description(row.name));
     const int width = row.auto_size ? main_layout::fitting_width(*widget, row) : row.width;
     const int left =
         row.alignment == ui::Alignment::Right ? row.left + row.width - width : row.left;

@@ -44,6 +44,9 @@ inline constexpr ui::Font kWindowFont{ui::kPGothic, 12, false, ui::kWindowText};
 
 const std::array<Component, kComponents>& components();
 
+// The accessible description of a component by its name; empty for an unknown name.
+std::string_view description(std::string_view name);
+
 // The row of a component by its name; nullptr for an unknown name.
 const Component* find(std::string_view name);
 

@@ -29,14 +29,15 @@ struct LabelRow {
   ui::Label* TfomNumber::*member;
   const char* name;
   Bounds bounds;
-  const char* text;  // UTF-8
+  const char* text;         // UTF-8
+  const char* description;  // UTF-8, for screen readers
 };
 
 constexpr LabelRow kLabels[] = {
-    {&TfomNumber::lbl1tou, "lbl1tou", {16, 16, 41, 27}, "1等"},
-    {&TfomNumber::lbl2tou, "lbl2tou", {16, 54, 41, 27}, "2等"},
-    {&TfomNumber::lbl3tou, "lbl3tou", {16, 92, 41, 27}, "3等"},
-    {&TfomNumber::lbl4tou, "lbl4tou", {16, 130, 41, 27}, "4等"},
+    {&TfomNumber::lbl1tou, "lbl1tou", {16, 16, 41, 27}, "1等", "1等の当選番号の見出し"},
+    {&TfomNumber::lbl2tou, "lbl2tou", {16, 54, 41, 27}, "2等", "2等の当選番号の見出し"},
+    {&TfomNumber::lbl3tou, "lbl3tou", {16, 92, 41, 27}, "3等", "3等の当選番号の見出し"},
+    {&TfomNumber::lbl4tou, "lbl4tou", {16, 130, 41, 27}, "4等", "4等の当選番号の見出し"},
 };
 
 // One row per winning number, in the order of kNumberPlaces (which gives the
@@ -46,7 +47,8 @@ struct FieldRow {
   const char* name;
   Bounds bounds;
   void (TfomNumber::*on_exit)();
-  const char* message;  // UTF-8; asks for the class's count of digits
+  const char* message;      // UTF-8; asks for the class's count of digits
+  const char* description;  // UTF-8, for screen readers
 };
 
 constexpr FieldRow kFields[] = {
@@ -54,42 +56,50 @@ constexpr FieldRow kFields[] = {
      "edt1_1",
      {72, 14, 100, 35},
      &TfomNumber::edt1_1Exit,
-     "6ケタの数字を入力してください"},
+     "6ケタの数字を入力してください",
+     "1等の当選番号(1つ目、6ケタ)"},
     {&TfomNumber::edt1_2,
      "edt1_2",
      {185, 14, 100, 35},
      &TfomNumber::edt1_2Exit,
-     "6ケタの数字を入力してください"},
+     "6ケタの数字を入力してください",
+     "1等の当選番号(2つ目、6ケタ)"},
     {&TfomNumber::edt2,
      "edt2",
      {72, 52, 100, 35},
      &TfomNumber::edt2Exit,
-     "5ケタの数字を入力してください"},
+     "5ケタの数字を入力してください",
+     "2等の当選番号(5ケタ)"},
     {&TfomNumber::edt3_1,
      "edt3_1",
      {72, 90, 100, 35},
      &TfomNumber::edt3_1Exit,
-     "4ケタの数字を入力してください"},
+     "4ケタの数字を入力してください",
+     "3等の当選番号(1つ目、4ケタ)"},
     {&TfomNumber::edt3_2,
      "edt3_2",
      {185, 90, 100, 35},
      &TfomNumber::edt3_2Exit,
-     "4ケタの数字を入力してください"},
+     "4ケタの数字を入力してください",
+     "3等の当選番号(2つ目、4ケタ)"},
     {&TfomNumber::edt4_1,
      "edt4_1",
      {72, 128, 100, 35},
      &TfomNumber::edt4_1Exit,
-     "2ケタの数字を入力してください"},
+     "2ケタの数字を入力してください",
+     "4等の当選番号(1つ目、2ケタ)"},
     {&TfomNumber::edt4_2,
      "edt4_2",
      {185, 128, 100, 35},
      &TfomNumber::edt4_2Exit,
-     "2ケタの数字を入力してください"},
+     "2ケタの数字を入力してください",
+     "4等の当選番号(2つ目、2ケタ)"},
     {&TfomNumber::edt4_3,
      "edt4_3",
      {296, 128, 100, 35},
      &TfomNumber::edt4_3Exit,
-     "2ケタの数字を入力してください"},
+     "2ケタの数字を入力してください",
+     "4等の当選番号(3つ目、2ケタ)"},
 };
 static_assert(std::size(kFields) == tavelorin::kWinningNumbers);
 
@@ -99,15 +109,22 @@ struct ButtonRow {
   Bounds bounds;
   const char* caption;  // UTF-8
   void (TfomNumber::*on_click)();
+  const char* description;  // UTF-8, for screen readers
 };
 
 constexpr ButtonRow kButtons[] = {
-    {&TfomNumber::btnOK, "btnOK", {232, 176, 75, 25}, "OK", &TfomNumber::btnOKClick},
+    {&TfomNumber::btnOK,
+     "btnOK",
+     {232, 176, 75, 25},
+     "OK",
+     &TfomNumber::btnOKClick,
+     "当選番号を保存して閉じる"},
     {&TfomNumber::btnCansel,
      "btnCansel",
      {320, 176, 75, 25},
      "キャンセル",
-     &TfomNumber::btnCanselClick},
+     &TfomNumber::btnCanselClick,
+     "保存しないで閉じる"},
 };
 
 void place(QWidget* control, const Bounds& bounds) {
@@ -128,12 +145,14 @@ TfomNumber::TfomNumber() : ui::Form("fomNumber") {
     auto* label = new ui::Label(this, row.name);
     label->set_text(cp932(row.text));
     ui::set_font(label, kLabelFont);
+    ui::set_description(label, row.description);
     place(label, row.bounds);
     this->*row.member = label;
   }
   for (const FieldRow& row : kFields) {
     auto* edit = new ui::Edit(this, row.name);
     ui::set_font(edit, kFieldFont);
+    ui::set_description(edit, row.description);
     place(edit, row.bounds);
     edit->OnExit = [this, handler = row.on_exit] { (this->*handler)(); };
     this->*row.member = edit;
@@ -141,6 +160,7 @@ TfomNumber::TfomNumber() : ui::Form("fomNumber") {
   for (const ButtonRow& row : kButtons) {
     auto* button = new ui::Button(this, row.name);
     button->set_caption(cp932(row.caption));
+    ui::set_description(button, row.description);
     place(button, row.bounds);
     button->OnClick = [this, handler = row.on_click] { (this->*handler)(); };
     this->*row.member = button;

@@ -36,6 +36,11 @@ void set_bounds(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
 
+void set_description(QWidget* control, std::string_view description) {
+  control->setAccessibleDescription(
+      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+}
+
 void set_font(QWidget* control, const Font& font) {
   QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
   qfont.setPixelSize(font.pixel_height);

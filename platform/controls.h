@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/look.h"
 
@@ -19,6 +20,9 @@ class Form;
 // `name` becomes the Qt object name (tests and accessibility find it by it).
 void set_bounds(QWidget* control, int left, int top, int width, int height);
 void set_font(QWidget* control, const Font& font);
+// What the component is for, read out by screen readers after its visible text
+// (which stays its accessible name). UTF-8.
+void set_description(QWidget* control, std::string_view description);
 
 // A label. Auto-size (the default) fits the label to its text whenever the text
 // changes, keeping the left edge, or the right edge when right-aligned. The

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <variant>
@@ -42,6 +43,7 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
   write_numbers(kWinning);
   start();
   const ui::Font window_font = main_layout::kWindowFont;
+  QSet<QString> descriptions;
 
   for (const Component& row : main_layout::components()) {
     SCOPED_TRACE(row.name);
@@ -77,7 +79,11 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
       EXPECT_EQ(edit->isReadOnly(), row.read_only);
       EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::black));
     }
+    // A screen reader tells the components apart by their descriptions.
+    EXPECT_FALSE(widget->accessibleDescription().isEmpty());
+    descriptions.insert(widget->accessibleDescription());
   }
+  EXPECT_EQ(descriptions.size(), main_layout::kComponents);
 }
 
 TEST_F(Layout, LabelsFitTheirTextKeepingTheirEdge) {

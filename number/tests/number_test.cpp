@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -345,6 +346,7 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
       {"btnCansel", {320, 176, 75, 25}, "キャンセル", pgothic, 12},
   };
   EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("当選番号登録"));
+  QSet<QString> descriptions;  // a screen reader tells the components apart by them
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     auto* control = dialog_->findChild<QWidget*>(row.name);
@@ -357,7 +359,10 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
     EXPECT_EQ(text, QString::fromUtf8(row.text));
     EXPECT_EQ(control->font().family(), QString::fromUtf8(row.face));
     EXPECT_EQ(control->font().pixelSize(), row.pixel_height);
+    EXPECT_FALSE(control->accessibleDescription().isEmpty());
+    descriptions.insert(control->accessibleDescription());
   }
+  EXPECT_EQ(descriptions.size(), std::size(rows));
 }
 
 // The caller sees 1 only after OK; Cancel and the title-bar close give 2.
