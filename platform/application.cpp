@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QStyle>
@@ -27,7 +28,11 @@ void init_application(QApplication& app) {
   // The layouts name Windows faces; Debian's IPA Gothic faces have the same roles.
   QFont::insertSubstitution(from_utf8(kPGothic), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(from_utf8(kGothic), QStringLiteral("IPAGothic"));
-  const QIcon icon = QIcon::fromTheme(QStringLiteral("tavelorin"));
+  // Installed, the icon theme has it; the program may also carry it itself.
+  QIcon icon = QIcon::fromTheme(QStringLiteral("tavelorin"));
+  if (icon.isNull() && QFile::exists(QStringLiteral(":/icons/tavelorin.png"))) {
+    icon = QIcon(QStringLiteral(":/icons/tavelorin.png"));
+  }
   if (!icon.isNull()) app.setWindowIcon(icon);
   // One look on every desktop, the colours included.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
