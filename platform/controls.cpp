@@ -45,6 +45,14 @@ void set_font(QWidget* control, const Font& font) {
   QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
   qfont.setPixelSize(font.pixel_height);
   qfont.setBold(font.bold);
+  if (qobject_cast<Edit*>(control) != nullptr && font.face == kPGothic) {
+    // The proportional substitute draws its digits at 0.63 em, wider than the
+    // layouts' face, so a six-digit card number would scroll out of its 100-pixel
+    // field. An edit in that face gets its letters tightened to 0.55 em digits.
+    const int digit = QFontMetrics(qfont).horizontalAdvance(QLatin1Char('0'));
+    const int pitch = (font.pixel_height * 11 + 10) / 20;
+    if (digit > pitch) qfont.setLetterSpacing(QFont::AbsoluteSpacing, pitch - digit);
+  }
   control->setFont(qfont);
   if (auto* label = qobject_cast<Label*>(control)) {
     label->set_font_colour(font.colour);

@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +47,18 @@ class EditTest : public ::testing::Test {
   std::vector<std::string> changes;
   std::string log;
 };
+
+TEST_F(EditTest, ASixDigitNumberFitsTheCardFieldInTheProportionalFace) {
+  set_bounds(&a, 112, 48, 100, 35);
+  for (const int pixels : {27, 12}) {
+    set_font(&a, Font{kPGothic, pixels});
+    // QLineEdit keeps two pixels free on either side of the text.
+    EXPECT_LE(QFontMetrics(a.font()).horizontalAdvance(QStringLiteral("999999")),
+              a.contentsRect().width() - 4);
+  }
+  set_font(&a, Font{kGothic, 27});  // the monospaced face needs no help
+  EXPECT_EQ(a.font().letterSpacing(), 0.0);
+}
 
 TEST_F(EditTest, SettingTheSameTextKeepsTheSelectionAndRaisesNothing) {
   a.setSelection(1, 2);
