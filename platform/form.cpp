@@ -104,6 +104,13 @@ int Form::run_modal_loop() {
   // It takes the input now, also when it comes up before any other window of
   // the program has been mapped (a window manager may not focus it by itself).
   activateWindow();
+  // Shown again right after it was hidden (an incomplete file brings the dialog
+  // back at once), Qt may still hold it as the focus window while its widgets
+  // have no active window; the window manager's focus-in then changes nothing
+  // and the keys reach no edit. Bring the widgets' side in line.
+  if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+    QApplication::setActiveWindow(this);
+  }
   if (modal_result_ == kResultNone && isVisible()) {
     QEventLoop loop;
     modal_loop_ = &loop;

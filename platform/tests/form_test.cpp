@@ -155,8 +155,8 @@ class ModalTest : public FormTest {
     QTimer::singleShot(0, [this, action] {
       // Once it is up, active and activated.
       if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; })) return;
-      QCoreApplication::processEvents();
-      action();
+      // Behind what the showing has queued, its activation among it.
+      QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
     });
   }
 
