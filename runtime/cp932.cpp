@@ -3,25 +3,52 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <memory>
 #include <stdexcept>
 
 namespace tavelorin {
 
 namespace {
 
-// One conversion through a fresh iconv descriptor, so no shift state or error
-// leaks from one call into the next. `on_bad_input` is called with the rest of
-// the input at a sequence iconv rejects; it appends its stand-in and returns how
-// many input bytes to skip.
-template <typename OnBadInput>
-std::string convert(const char* to, const char* from, std::string_view input,
-                    OnBadInput on_bad_input) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+// An iconv descriptor for one direction, opened once: the program converts on
+// every keystroke, and a process out of file descriptors (where glibc could not
+// load its conversion module any more) must still be able to word its errors.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
   }
-  const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // The descriptor in its initial state, so nothing of one call leaks into the next.
+  iconv_t reset() const {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+const Converter& to_cp932() {
+  thread_local const Converter converter("CP932", "UTF-8");
+  return converter;
+}
+
+const Converter& from_cp932() {
+  thread_local const Converter converter("UTF-8", "CP932");
+  return converter;
+}
+
+// One conversion. `on_bad_input` is called with the rest of the input at a
+// sequence iconv rejects; it appends its stand-in and returns how many input
+// bytes to skip.
+template <typename OnBadInput>
+std::string convert(const Converter& converter, std::string_view input, OnBadInput on_bad_input) {
+  iconv_t cd = converter.reset();
   std::string output;
   char buffer[256];
   const char* in = input.data();
@@ -59,14 +86,14 @@ std::size_t utf8_sequence_length(std::string_view rest) {
 }  // namespace
 
 std::string cp932_from_utf8(std::string_view utf8) {
-  return convert("CP932", "UTF-8", utf8, [](std::string_view rest, std::string& output) {
+  return convert(to_cp932(), utf8, [](std::string_view rest, std::string& output) {
     output += '?';
     return utf8_sequence_length(rest);
   });
 }
 
 std::string utf8_from_cp932(std::string_view cp932) {
-  return convert("UTF-8", "CP932", cp932, [](std::string_view, std::string& output) {
+  return convert(from_cp932(), cp932, [](std::string_view, std::string& output) {
     output += "\uFFFD";
     return std::size_t{1};
   });
