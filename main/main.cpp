@@ -19,23 +19,56 @@ std::string layout_text(std::string_view name) {
 }
 
 // The window's own texts in CP932, converted once: the business-mode check runs
-// on every keystroke. The family-mode look is the layout's.
+// on every keystroke.
 struct Texts {
   std::string hit = tavelorin::cp932("あたり");
   std::string miss = tavelorin::cp932("はずれ");
   std::string close = tavelorin::cp932("おしい");
   std::string out_of_range = tavelorin::cp932("6ケタの数字を入力してください");
-  std::string run = layout_text("btnGo");
-  std::string clear = tavelorin::cp932("クリア(&C)");
-  std::string family_mode = layout_text("lblMode");
-  std::string business_mode = tavelorin::cp932("ビジネスモード");
-  std::string family_hint = layout_text("lblHint");
-  std::string business_hint = tavelorin::cp932("一の位から入力");
 };
 
 const Texts& texts() {
   static const Texts instance;
   return instance;
+}
+
+// What the mode switch writes, for the mode it goes to. The family look is the
+// layout's.
+struct ModeLook {
+  std::uint8_t mode;
+  int field_width, field_height;  // edtNum; its top-left corner stays
+  bool distances_visible;
+  std::string go_caption;
+  ui::Colour mode_background;
+  std::string mode_text;
+  ui::Colour mode_font_colour;
+  std::string hint;
+  bool hint_bold;
+};
+
+const ModeLook& look_of(bool business_mode) {
+  static const ModeLook family{1,
+                               main_layout::find("edtNum")->width,
+                               main_layout::find("edtNum")->height,
+                               true,
+                               layout_text("btnGo"),
+                               main_layout::find("lblMode")->background,
+                               layout_text("lblMode"),
+                               main_layout::find("lblMode")->font->colour,
+                               layout_text("lblHint"),
+                               false};
+  // edtNum shrinks to a pixel so that edtNum2 under it shows the typed digits.
+  static const ModeLook business{0,
+                                 1,
+                                 1,
+                                 false,
+                                 tavelorin::cp932("クリア(&C)"),
+                                 ui::kGrey,
+                                 tavelorin::cp932("ビジネスモード"),
+                                 ui::kWhite,
+                                 tavelorin::cp932("一の位から入力"),
+                                 true};
+  return business_mode ? business : family;
 }
 
 }  // namespace
@@ -240,12 +273,26 @@ void TfomMain::clear_business_card() {
 
 // ---- Mode switch --------------------------------------------------------------
 
+// Both directions keep this step order: the field is emptied only after Mode has
+// changed, so the change event it raises runs the new mode's handler.
 void TfomMain::btnModeClick() {
-  if (Mode == 1) {
-    to_business_mode();
-  } else {
-    to_family_mode();
-  }
+  const bool to_business = Mode == 1;
+  const ModeLook& look = look_of(to_business);
+  const main_layout::Component& field = *main_layout::find("edtNum");
+  Mode = look.mode;
+  ui::set_bounds(edtNum, field.left, field.top, look.field_width, look.field_height);
+  ClearVerdicts();
+  set_distances_visible(look.distances_visible);
+  btnGo->set_caption(look.go_caption);
+  lblMode->set_colour(look.mode_background);
+  lblMode->set_text(look.mode_text);
+  lblMode->set_font_colour(look.mode_font_colour);
+  lblHint->set_text(look.hint);
+  lblHint->set_font_bold(look.hint_bold);
+  edtNum->set_text("");
+  edtNum2->set_text("");
+  if (to_business) CardCounted = 0;  // the next digit typed starts a card to count
+  focus(edtNum);
 }
 
 void TfomMain::set_distances_visible(bool visible) {
@@ -254,41 +301,4 @@ void TfomMain::set_distances_visible(bool visible) {
        {lblSa1num, lblSa1, lblSa2num, lblSa2, lblSa3num, lblSa3, lblSa4num, lblSa4}) {
     label->setVisible(visible);
   }
-}
-
-// Both directions keep this step order: the field is emptied only after Mode has
-// changed, so the change event it raises runs the new mode's handler.
-void TfomMain::to_business_mode() {
-  const main_layout::Component& field = *main_layout::find("edtNum");
-  Mode = 0;
-  ui::set_bounds(edtNum, field.left, field.top, 1, 1);
-  ClearVerdicts();
-  set_distances_visible(false);
-  btnGo->set_caption(texts().clear);
-  lblMode->set_colour(ui::kGrey);
-  lblMode->set_text(texts().business_mode);
-  lblMode->set_font_colour(ui::kWhite);
-  lblHint->set_text(texts().business_hint);
-  lblHint->set_font_bold(true);
-  edtNum->set_text("");
-  edtNum2->set_text("");
-  CardCounted = 0;
-  focus(edtNum);
-}
-
-void TfomMain::to_family_mode() {
-  const main_layout::Component& field = *main_layout::find("edtNum");
-  Mode = 1;
-  ui::set_bounds(edtNum, field.left, field.top, field.width, field.height);
-  ClearVerdicts();
-  set_distances_visible(true);
-  btnGo->set_caption(texts().run);
-  lblMode->set_colour(ui::kLime);
-  lblMode->set_text(texts().family_mode);
-  lblMode->set_font_colour(ui::kRed);
-  lblHint->set_text(texts().family_hint);
-  lblHint->set_font_bold(false);
-  edtNum->set_text("");
-  edtNum2->set_text("");
-  focus(edtNum);
 }

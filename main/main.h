@@ -103,8 +103,6 @@ class TfomMain : public ui::Form {
  private:
   void build_layout();
   void correct_tally(ui::Label* tally);
-  void to_business_mode();
-  void to_family_mode();
   void check_family_card();
   void check_business_digits();
   void clear_business_card();
