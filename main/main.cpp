@@ -47,27 +47,28 @@ struct ModeLook {
 };
 
 const ModeLook& look_of(bool business_mode) {
-  static const ModeLook family{1,
-                               main_layout::find("edtNum")->width,
-                               main_layout::find("edtNum")->height,
-                               true,
-                               layout_text("btnGo"),
-                               main_layout::find("lblMode")->background,
-                               layout_text("lblMode"),
-                               main_layout::find("lblMode")->font->colour,
-                               layout_text("lblHint"),
-                               false};
+  using main_layout::find;
+  static const ModeLook family{.mode = 1,
+                               .field_width = find("edtNum")->width,
+                               .field_height = find("edtNum")->height,
+                               .distances_visible = true,
+                               .go_caption = layout_text("btnGo"),
+                               .mode_background = find("lblMode")->background,
+                               .mode_text = layout_text("lblMode"),
+                               .mode_font_colour = find("lblMode")->font->colour,
+                               .hint = layout_text("lblHint"),
+                               .hint_bold = false};
   // edtNum shrinks to a pixel so that edtNum2 under it shows the typed digits.
-  static const ModeLook business{0,
-                                 1,
-                                 1,
-                                 false,
-                                 tavelorin::cp932("クリア(&C)"),
-                                 ui::kGrey,
-                                 tavelorin::cp932("ビジネスモード"),
-                                 ui::kWhite,
-                                 tavelorin::cp932("一の位から入力"),
-                                 true};
+  static const ModeLook business{.mode = 0,
+                                 .field_width = 1,
+                                 .field_height = 1,
+                                 .distances_visible = false,
+                                 .go_caption = tavelorin::cp932("クリア(&C)"),
+                                 .mode_background = ui::kGrey,
+                                 .mode_text = tavelorin::cp932("ビジネスモード"),
+                                 .mode_font_colour = ui::kWhite,
+                                 .hint = tavelorin::cp932("一の位から入力"),
+                                 .hint_bold = true};
   return business_mode ? business : family;
 }
 
