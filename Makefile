@@ -5,7 +5,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench screenshots clean
 
 all: build
 
@@ -32,6 +32,10 @@ test-sanitize: deps
 
 bench: build
 	@$(BUILD)/bench/tavelorin_bench
+
+# The README's pictures (docs/images/), taken of the program just built on a private X server.
+screenshots: build
+	@/usr/bin/python3 e2e/screenshots.py $(BUILD)/main/tavelorin
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
