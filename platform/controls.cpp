@@ -34,6 +34,12 @@ Qt::Alignment to_qt(Alignment alignment) {
 
 void set_bounds(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
+  // A label's first bounds are its layout's: the size its layout text was given.
+  if (auto* label = qobject_cast<Label*>(control); label != nullptr && !label->laid_out_) {
+    label->laid_out_ = true;
+    label->layout_text_ = label->text_;
+    label->layout_size_ = QSize(width, height);
+  }
 }
 
 void set_description(QWidget* control, std::string_view description) {
@@ -111,18 +117,25 @@ void Label::set_font_bold(bool bold) {
   QFont bolder = font();
   bolder.setBold(bold);
   setFont(bolder);
+  if (auto_size_ && laid_out_) fit_to_text();
 }
 
 bool Label::font_bold() const { return font().bold(); }
 
 void Label::fit_to_text() {
-  const QFontMetrics metrics(font());
-  const QString shown = QLabel::text();
-  // An empty label keeps the height of a line and the width of a blank.
-  const int width = metrics.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown);
-  const int height = metrics.height();
-  const int left = alignment_ == Alignment::Right ? x() + QLabel::width() - width : x();
-  setGeometry(left, y(), width, height);
+  QSize size = layout_size_;
+  // The layout's sizes are its texts measured in the face it was drawn with. The
+  // substitute face measures them otherwise; so the layout's own text keeps the
+  // layout's size, and a look switched there and back is the layout's again.
+  if (!laid_out_ || text_ != layout_text_) {
+    const QFontMetrics metrics(font());
+    const QString shown = QLabel::text();
+    // An empty label keeps the height of a line and the width of a blank.
+    size = QSize(metrics.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown),
+                 metrics.height());
+  }
+  const int left = alignment_ == Alignment::Right ? x() + QLabel::width() - size.width() : x();
+  setGeometry(left, y(), size.width(), size.height());
 }
 
 // ---- Button

@@ -25,9 +25,11 @@ void set_font(QWidget* control, const Font& font);
 void set_description(QWidget* control, std::string_view description);
 
 // A label. Auto-size (the default) fits the label to its text whenever the text
-// changes, keeping the left edge, or the right edge when right-aligned. The
-// geometry set by set_bounds holds until the text first changes: give a label its
-// initial text before its bounds. "&" shows as it is.
+// or its weight changes, keeping the left edge, or the right edge when
+// right-aligned. The first bounds set by set_bounds are the layout's: they hold
+// until the text first changes, and whenever the label shows its layout text
+// again it takes the layout's size again. Give a label its initial text before its
+// bounds. "&" shows as it is.
 class Label : public QLabel {
   Q_OBJECT
  public:
@@ -45,8 +47,12 @@ class Label : public QLabel {
   bool font_bold() const;
 
  private:
+  friend void set_bounds(QWidget* control, int left, int top, int width, int height);
   void fit_to_text();
-  std::string text_;  // CP932 as last set
+  std::string text_;         // CP932 as last set
+  bool laid_out_ = false;    // set_bounds has given the layout's bounds
+  std::string layout_text_;  // the text the label had then, and its size
+  QSize layout_size_;
   bool auto_size_ = true;
   Alignment alignment_ = Alignment::Left;
   Colour background_ = kNoColour;

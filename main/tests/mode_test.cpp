@@ -27,11 +27,6 @@ class Mode : public MainWindowTest {
     std::vector<Look> all;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
       Look one{widget->geometry(), widget->isVisibleTo(form.get()), "", {}, {}, false};
-      // A label that fits its text keeps only its edges from the layout.
-      const main_layout::Component* row = main_layout::find(widget->objectName().toStdString());
-      if (row != nullptr && row->auto_size && qobject_cast<ui::Label*>(widget) != nullptr) {
-        one.geometry = QRect(widget->x(), widget->y(), 0, 0);
-      }
       if (auto* label = qobject_cast<ui::Label*>(widget)) {
         one.text = label->text();
         one.background = label->colour();

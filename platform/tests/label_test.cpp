@@ -52,6 +52,26 @@ TEST_F(LabelTest, AutoSizeKeepsTheLeftEdgeOtherwise) {
   }
 }
 
+TEST_F(LabelTest, ItsLayoutTextTakesTheLayoutsSizeAgain) {
+  // The substitute face draws the mode label narrower than its 145 pixels.
+  lay_out(Alignment::Left, "ファミリーモード", QRect(32, 8, 145, 21));
+  label.set_text(cp932("ビジネスモード"));
+  label.set_font_bold(true);  // refits in the new weight
+  EXPECT_EQ(label.width(), text_width("ビジネスモード"));
+  label.set_text(cp932("ファミリーモード"));
+  label.set_font_bold(false);
+  EXPECT_EQ(label.geometry(), QRect(32, 8, 145, 21));
+
+  Label tally(&form, "lblCount1");
+  tally.set_alignment(Alignment::Right);
+  tally.set_text("0");
+  set_bounds(&tally, 43, 216, 6, 12);
+  tally.set_text("12345");
+  EXPECT_EQ(tally.x() + tally.width(), 49);
+  tally.set_text("0");
+  EXPECT_EQ(tally.geometry(), QRect(43, 216, 6, 12));
+}
+
 TEST_F(LabelTest, AFixedSizeLabelKeepsItsBounds) {
   label.set_auto_size(false);
   lay_out(Alignment::Centre, "", QRect(64, 144, 80, 30));
