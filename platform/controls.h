@@ -90,7 +90,7 @@ class Edit : public QLineEdit {
 
  private:
   friend class Form;
-  friend class ByteLimit;
+  friend class InputRules;
   void text_edited(const QString& text);
   // The focus came in (OnEnter) / went out within the program (OnExit).
   void arrive(bool select);
@@ -101,7 +101,6 @@ class Edit : public QLineEdit {
   bool entered_ = false;
   bool setting_ = false;
   int max_bytes_ = 0;
-  QValidator* limit_ = nullptr;
 };
 
 // A push button. "&" in the caption marks the accelerator (Alt with the letter).

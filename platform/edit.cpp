@@ -73,32 +73,47 @@ ClickSwallower& click_swallower() {
 
 }  // namespace
 
-// Refuses what would make the text longer than the limit in CP932 bytes; a paste
-// is cut to what fits, as the classic edit control does.
-class ByteLimit : public QValidator {
+// Shapes what the user types or pastes as the classic single-line edit does: a
+// pasted text ends at its first line break, and what would make the text longer
+// than the limit in CP932 bytes is cut to what fits.
+class InputRules : public QValidator {
  public:
-  explicit ByteLimit(Edit* edit) : QValidator(edit), edit_(edit) {}
+  explicit InputRules(Edit* edit) : QValidator(edit), edit_(edit) {}
 
   State validate(QString& input, int& pos) const override {
-    const int max = edit_->max_bytes_;
-    if (edit_->setting_ || max <= 0) return Acceptable;  // the program's own texts are not cut
-    std::size_t bytes = cp932_bytes(input);
-    const auto limit = static_cast<std::size_t>(max);
-    // Deleting from a text the program made too long stays possible.
-    if (bytes <= limit || bytes <= cp932_bytes(edit_->shown_)) return Acceptable;
+    if (edit_->setting_) return Acceptable;  // the program's own texts are not cut
     // What was typed or pasted ends at the cursor and starts after the common prefix.
     const QString& before = edit_->shown_;
     int start = 0;
-    while (start < input.size() && start < before.size() && input[start] == before[start]) ++start;
-    while (bytes > limit && pos > start) {
-      const bool pair =
-          pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate();
-      const int count = pair ? 2 : 1;
-      input.remove(pos - count, count);
-      pos -= count;
-      bytes = cp932_bytes(input);
+    while (start < pos && start < before.size() && input[start] == before[start]) ++start;
+    for (int i = start; i < pos; ++i) {
+      if (input[i] == QLatin1Char('\r') || input[i] == QLatin1Char('\n')) {
+        input.remove(i, pos - i);
+        pos = i;
+        break;
+      }
     }
-    return bytes <= limit ? Acceptable : Invalid;
+    const int max = edit_->max_bytes_;
+    if (max <= 0) return Acceptable;
+    const auto limit = static_cast<std::size_t>(max);
+    const std::size_t bytes = cp932_bytes(input);
+    // Deleting from a text the program made too long stays possible.
+    if (bytes <= limit || bytes <= cp932_bytes(before)) return Acceptable;
+    // Keep as much of the insertion as fits, character by character from its start.
+    const QString inserted = input.mid(start, pos - start);
+    const std::size_t around = bytes - cp932_bytes(inserted);  // CP932 has no shift states
+    std::size_t room = around < limit ? limit - around : 0;
+    int kept = 0;
+    while (kept < inserted.size()) {
+      const int count = inserted[kept].isHighSurrogate() && kept + 1 < inserted.size() ? 2 : 1;
+      const std::size_t size = cp932_bytes(inserted.mid(kept, count));
+      if (size > room) break;
+      room -= size;
+      kept += count;
+    }
+    input.remove(start + kept, pos - start - kept);
+    pos = start + kept;
+    return cp932_bytes(input) <= limit ? Acceptable : Invalid;
   }
 
  private:
@@ -108,6 +123,7 @@ class ByteLimit : public QValidator {
 Edit::Edit(Form* owner, const char* name) : QLineEdit(owner) {
   setObjectName(QString::fromUtf8(name));
   connect(this, &QLineEdit::textChanged, this, &Edit::text_edited);
+  setValidator(new InputRules(this));
 }
 
 std::string Edit::text() const { return bytes_; }
@@ -134,11 +150,7 @@ void Edit::text_edited(const QString& text) {
   if (OnChange) detail::guard_event(OnChange);
 }
 
-void Edit::set_max_length(int cp932_bytes) {
-  max_bytes_ = cp932_bytes;
-  if (limit_ == nullptr) limit_ = new ByteLimit(this);
-  setValidator(cp932_bytes > 0 ? limit_ : nullptr);
-}
+void Edit::set_max_length(int cp932_bytes) { max_bytes_ = cp932_bytes; }
 
 void Edit::set_read_only(bool read_only) { setReadOnly(read_only); }
 

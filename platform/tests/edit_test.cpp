@@ -240,6 +240,9 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
+// A copied spreadsheet cell ends in a line break; a long paste must not stall.
+const std::string kLongPaste(30000, '7');
+
 class ByteLimitTest : public EditTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(ByteLimitTest, KeepsTheTextWithinTheLimit) {
@@ -270,6 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"PasteCutToFit", 6, "12", "", "あいう", "12あい"},
                       LimitCase{"PasteOfDigitsCut", 6, "", "", "1234567890", "123456"},
                       LimitCase{"NoLimit", 0, "", "12345678", "", "12345678"},
+                      LimitCase{"PasteEndsAtItsLineBreak", 6, "", "", "12345\r\n", "12345"},
+                      LimitCase{"LineBreakWithoutLimit", 0, "", "", "12\n34", "12"},
+                      LimitCase{"LongPasteCut", 6, "1", "", kLongPaste.c_str(), "177777"},
                       LimitCase{"ProgramTextNotCut", 3, "12345", "", "", "12345"}),
     [](const auto& info) { return std::string(info.param.name); });
 
