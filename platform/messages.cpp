@@ -34,8 +34,15 @@ void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
   QPointer<QWidget> previous = QApplication::activeWindow() != nullptr
                                    ? QApplication::activeWindow()
                                    : QApplication::activeModalWidget();
-  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), detail::to_qstring(cp932_text),
-                  QMessageBox::Ok);
+  // A hand-edited number.dat can put a line of a megabyte into a conversion
+  // message; laying out all of it would freeze the program for seconds, and no
+  // one reads past the first lines anyway.
+  constexpr qsizetype kMostCharactersShown = 2000;
+  QString text = detail::to_qstring(cp932_text);
+  if (text.size() > kMostCharactersShown) {
+    text = text.left(kMostCharactersShown) + QChar(0x2026);
+  }
+  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   // Asked for once the box is up: a window manager may not focus a box that

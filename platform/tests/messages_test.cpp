@@ -121,7 +121,13 @@ TEST(MessageBoxes, ThePlainBoxAndTheErrorReport) {
   EXPECT_EQ(seen.text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.title, "Tavelorin");
-  EXPECT_EQ(messages_shown(), shown_before + 2);
+
+  // A megabyte line of a hand-edited file: the box shows its beginning.
+  testing::answer_next_box(seen);
+  show_error_report("'" + std::string(1'000'000, '9') + cp932("' は整数ではありません"));
+  EXPECT_EQ(seen.text.size(), 2001);
+  EXPECT_TRUE(seen.text.startsWith(QStringLiteral("'999")));
+  EXPECT_EQ(messages_shown(), shown_before + 3);
 }
 
 }  // namespace
