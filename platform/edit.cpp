@@ -146,7 +146,10 @@ void Edit::set_text(const std::string& text) {
 void Edit::text_edited(const QString& text) {
   if (setting_ || text == shown_) return;
   shown_ = text;
-  bytes_ = detail::cp932_from_qstring(text);
+  std::string bytes = detail::cp932_from_qstring(text);
+  // One character CP932 cannot hold replaced by another: the text stays the same.
+  if (bytes == bytes_) return;
+  bytes_ = std::move(bytes);
   if (OnChange) detail::guard_event(OnChange);
 }
 

@@ -78,6 +78,12 @@ TEST_F(EditTest, ChangeIsRaisedInsideTheCallThatChangedTheText) {
   changes.clear();
   QTest::keyClicks(&a, "98");
   EXPECT_EQ(changes, (std::vector<std::string>{"9", "98"}));
+  // A character CP932 cannot hold reads as "?"; swapping it for another changes nothing.
+  QTest::sendKeyEvent(QTest::Click, &a, Qt::Key_unknown, QString::fromUtf8("😀"), Qt::NoModifier);
+  a.setSelection(2, 2);  // the emoji, typed over in one edit
+  QTest::sendKeyEvent(QTest::Click, &a, Qt::Key_unknown, QString::fromUtf8("🎯"), Qt::NoModifier);
+  EXPECT_EQ(a.QLineEdit::text(), QString::fromUtf8("98🎯"));
+  EXPECT_EQ(changes, (std::vector<std::string>{"9", "98", "98?"}));
 }
 
 TEST_F(EditTest, ReadsBackTheBytesItWasGivenUntilTheTextChanges) {
