@@ -133,13 +133,17 @@ std::string reverse_cp932(std::string_view typed) {
   return std::string(typed.rbegin(), typed.rend());
 }
 
+const std::string& miss_text() {
+  static const std::string text = cp932("はずれ");
+  return text;
+}
+
 std::string_view completion_sound(const PerClass<std::string>& label_texts) {
-  static const std::string kMissText = cp932("はずれ");
   for (int k = 1; k <= kPrizeClasses; ++k) {
     if (label_texts[k].empty()) return {};
   }
   for (int k = 1; k <= kPrizeClasses; ++k) {
-    if (label_texts[k] != kMissText) return "win1";
+    if (label_texts[k] != miss_text()) return "win1";
   }
   return "loss";
 }

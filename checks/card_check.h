@@ -18,8 +18,9 @@ namespace tavelorin {
 template <typename T>
 using PerClass = std::array<T, kPrizeClasses + 1>;
 
-using WinNoTable = decltype(WinningNumbers::WinNo);
-using WinTailTable = decltype(WinningNumbers::WinTail);
+// The text of a missed class, "はずれ" in CP932: what a verdict label shows for a
+// miss, and what the completion sound tells a loss by.
+const std::string& miss_text();
 
 // ---- Family mode ----------------------------------------------------------
 

@@ -22,7 +22,6 @@ std::string layout_text(std::string_view name) {
 // on every keystroke.
 struct Texts {
   std::string hit = tavelorin::cp932("あたり");
-  std::string miss = tavelorin::cp932("はずれ");
   std::string close = tavelorin::cp932("おしい");
   std::string out_of_range = tavelorin::cp932("6ケタの数字を入力してください");
 };
@@ -144,7 +143,7 @@ void TfomMain::ShowMiss(int k) {
   ui::Label* label = verdict_label(k);
   label->set_colour(ui::kWhite);
   label->set_font_colour(ui::kBlack);
-  label->set_text(texts().miss);
+  label->set_text(tavelorin::miss_text());
 }
 
 void TfomMain::ShowClose(int k) {

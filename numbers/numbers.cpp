@@ -11,8 +11,6 @@ namespace tavelorin {
 
 namespace {
 
-using WinNoTable = decltype(WinningNumbers::WinNo);
-
 // The line of number.dat that heads each prize class.
 constexpr std::array<int, kPrizeClasses + 1> kHeaderLine = {0, 1, 4, 6, 9};
 

@@ -26,12 +26,12 @@ inline constexpr std::array<int, 5> kDigitsOfClass = {0, 6, 5, 4, 2};
 // Where the eight winning numbers sit, in the order of the registration fields
 // edt1_1, edt1_2, edt2, edt3_1, edt3_2, edt4_1, edt4_2, edt4_3.
 struct NumberPlace {
-  int line;        // line of number.dat, 1..12
-  int prize_class; // 1..4
-  int slot;        // 1..3 before ordering
+  int line;         // line of number.dat, 1..12
+  int prize_class;  // 1..4
+  int slot;         // 1..3 before ordering
 };
-inline constexpr std::array<NumberPlace, kWinningNumbers> kNumberPlaces = {{
-    {2, 1, 1}, {3, 1, 2}, {5, 2, 1}, {7, 3, 1}, {8, 3, 2}, {10, 4, 1}, {11, 4, 2}, {12, 4, 3}}};
+inline constexpr std::array<NumberPlace, kWinningNumbers> kNumberPlaces = {
+    {{2, 1, 1}, {3, 1, 2}, {5, 2, 1}, {7, 3, 1}, {8, 3, 2}, {10, 4, 1}, {11, 4, 2}, {12, 4, 3}}};
 
 // The program has one of these; the main window and the registration dialog
 // reach the same one.
@@ -55,6 +55,9 @@ struct WinningNumbers {
   // WinTail both keep the values of the last complete run.
   void ParseNumbers();
 };
+
+using WinNoTable = decltype(WinningNumbers::WinNo);
+using WinTailTable = decltype(WinningNumbers::WinTail);
 
 // Saves the eight field texts (in kNumberPlaces order) as number.dat: the four
 // headers and each text with leading and trailing bytes 0x00..0x20 removed.
