@@ -5,7 +5,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize bench screenshots clean
+.PHONY: all deps configure build run test test-sanitize bench bench-startup screenshots clean
 
 all: build
 
@@ -32,6 +32,13 @@ test-sanitize: deps
 
 bench: build
 	@$(BUILD)/bench/tavelorin_bench
+
+# Start-up time and peak memory against a bare Qt window, on a private X server,
+# with and without the accessibility bus (bench/startup_bench.py). RUNS=41 for more.
+RUNS ?= 21
+bench-startup: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_bare_window startup_timer
+	@/usr/bin/python3 bench/startup_bench.py --build $(BUILD) --runs $(RUNS)
 
 # The README's pictures (docs/images/), taken of the program just built on a private X server.
 screenshots: build

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool openbox at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0 python3 python3-gi imagemagick optipng
   appstream desktop-file-utils
   librsvg2-bin dpkg-dev file
+  libx11-dev
 )
 
 missing=()

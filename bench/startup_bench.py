@@ -1,0 +1,201 @@
+"""Start-up of Tavelorin against a bare Qt window of the same size (make bench-startup).
+
+    /usr/bin/python3 bench/startup_bench.py --build BUILD [--runs 21] [--settle MS]
+                                            [--phases plain,a11y]
+
+On a private Xvfb without a window manager, startup_timer (bench/startup/) execs each
+program and reports the time from exec to the first map of its window titled "Tavelorin"
+and the peak RSS of the process. The two programs run interleaved, alternating which goes
+first, after one warm-up round that is not counted; the medians and their ratios are
+printed. Tavelorin runs in a temporary working directory with a complete number.dat, so no
+dialog comes up.
+
+Each phase runs in a private D-Bus session of its own:
+  plain  the session has the accessibility bus launcher, with accessibility off;
+  a11y   accessibility on (org.a11y.Status IsEnabled, and Qt's bridge forced on as the
+         end-to-end suite does), so both programs register on the accessibility bus.
+
+Nothing here fails on a time: the figures are for reading. The machine's load average is
+printed with them, since a loaded machine slows both programs alike but widens the spread.
+"""
+
+import argparse
+import json
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+
+PROGRAMS = ("tavelorin", "bare")
+
+# A complete drawing: twelve CP932 lines ended by CR LF.
+NUMBER_FILE = ["[1等]", "123456", "654321", "[2等]", "12345", "[3等]", "1234", "4321",
+               "[4等]", "07", "27", "43"]
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "1024x768x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 30
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            sys.exit("Xvfb did not report its display number")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def program_environment(phase, runtime_dir):
+    env = dict(os.environ)
+    for key in ("NO_AT_BRIDGE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"):
+        env.pop(key, None)
+    env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime_dir, LANG="C.UTF-8",
+               LC_ALL="C.UTF-8")
+    if phase == "a11y":
+        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    return env
+
+
+def prepare_session(phase, runtime_dir):
+    """Inside the private D-Bus session: the accessibility bus launcher gets our own
+    runtime directory and is started, with accessibility switched on for the a11y phase."""
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def call(name, path, interface, method, args):
+        return bus.call_sync(name, path, interface, method, args, None,
+                             Gio.DBusCallFlags.NONE, 10000, None)
+
+    call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+         "UpdateActivationEnvironment",
+         GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)))
+    properties = ("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties")
+    call(*properties, "Set", GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
+                                                    GLib.Variant("b", phase == "a11y"))))
+    if phase == "a11y":
+        call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None)
+
+
+def inner(args):
+    """One phase, run inside dbus-run-session: prints one JSON list of runs."""
+    runtime_dir = tempfile.mkdtemp(prefix="startup-bench-")
+    os.chmod(runtime_dir, 0o700)
+    try:
+        prepare_session(args.inner, runtime_dir)
+        env = program_environment(args.inner, runtime_dir)
+        argv = {"tavelorin": args.program, "bare": args.bare}
+        runs = []
+        for round_index in range(args.warmup + args.runs):
+            order = PROGRAMS if round_index % 2 == 0 else PROGRAMS[::-1]
+            for name in order:
+                out = subprocess.run([args.timer, "--settle", str(args.settle), "--",
+                                      argv[name]], cwd=args.workdir, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                if out.returncode != 0:
+                    sys.exit(f"{out.stderr}{name} did not start (startup_timer exit"
+                             f" {out.returncode})")
+                milliseconds, rss_kib = out.stdout.split()
+                if round_index >= args.warmup:
+                    runs.append({"program": name, "ms": float(milliseconds),
+                                 "rss_kib": int(rss_kib)})
+        print(json.dumps(runs))
+    finally:
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
+def summary(runs):
+    row = {}
+    for name in PROGRAMS:
+        mine = [r for r in runs if r["program"] == name]
+        row[name] = (statistics.median(r["ms"] for r in mine),
+                     statistics.median(r["rss_kib"] for r in mine) / 1024)
+    return row
+
+
+def outer(args):
+    here = os.path.abspath(__file__)
+    build = os.path.abspath(args.build)
+    args.program = args.program or os.path.join(build, "main", "tavelorin")
+    args.bare = args.bare or os.path.join(build, "bench", "tavelorin_bare_window")
+    args.timer = args.timer or os.path.join(build, "bench", "startup_timer")
+    for path in (args.program, args.bare, args.timer):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"not built: {path}")
+    workdir = tempfile.mkdtemp(prefix="startup-bench-cwd-")
+    with open(os.path.join(workdir, "number.dat"), "wb") as f:
+        f.write("".join(line + "\r\n" for line in NUMBER_FILE).encode("cp932"))
+    server, display = start_xvfb()
+    load_before = os.getloadavg()
+    results = {}
+    try:
+        for phase in args.phases.split(","):
+            env = dict(os.environ, DISPLAY=display)
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            # The session's daemons talk on stderr; kept, and shown only on a failure.
+            with tempfile.TemporaryFile(mode="w+") as log:
+                out = subprocess.run(
+                    ["dbus-run-session", "--", sys.executable, here, "--inner", phase,
+                     "--program", args.program, "--bare", args.bare, "--timer", args.timer,
+                     "--runs", str(args.runs), "--warmup", str(args.warmup),
+                     "--settle", str(args.settle), "--workdir", workdir],
+                    env=env, stdout=subprocess.PIPE, stderr=log, text=True)
+                if out.returncode != 0:
+                    log.seek(0)
+                    sys.exit(f"{log.read()}phase {phase} failed")
+            results[phase] = summary(json.loads(out.stdout.strip().splitlines()[-1]))
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(workdir, ignore_errors=True)
+    load_after = os.getloadavg()
+
+    print(f"Start-up to the first map of the window, medians of {args.runs} interleaved runs"
+          f" ({os.cpu_count()} cores, load average {load_before[0]:.1f} before,"
+          f" {load_after[0]:.1f} after)")
+    print(f"{'phase':<7}{'tavelorin ms':>14}{'bare ms':>10}{'ratio':>8}"
+          f"{'tavelorin MiB':>16}{'bare MiB':>10}{'ratio':>8}")
+    for phase, row in results.items():
+        (t_ms, t_rss), (b_ms, b_rss) = row["tavelorin"], row["bare"]
+        print(f"{phase:<7}{t_ms:>14.1f}{b_ms:>10.1f}{t_ms / b_ms:>8.2f}"
+              f"{t_rss:>16.1f}{b_rss:>10.1f}{t_rss / b_rss:>8.2f}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--program")
+    parser.add_argument("--bare")
+    parser.add_argument("--timer")
+    parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--warmup", type=int, default=1)
+    parser.add_argument("--settle", type=int, default=300,
+                        help="milliseconds a program runs on after its map (peak RSS)")
+    parser.add_argument("--phases", default="plain,a11y")
+    parser.add_argument("--inner", help=argparse.SUPPRESS)
+    parser.add_argument("--workdir", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.inner:
+        inner(args)
+    else:
+        outer(args)
+
+
+if __name__ == "__main__":
+    main()
