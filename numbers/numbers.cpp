@@ -1,5 +1,7 @@
 #include "numbers/numbers.h"
 
+#include <malloc.h>
+
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,18 @@ void order_pair(std::int32_t& first, std::int32_t& second) {
   if (first > second) std::swap(first, second);
 }
 
+// Long lines, once given up, stay with the allocator rather than the system
+// (glibc keeps freed blocks for reuse); a load hands them back, so that a huge
+// file costs nothing once a good one has replaced it, whether the load succeeds
+// or fails.
+class MemoryGivenBackAtExit {
+ public:
+  MemoryGivenBackAtExit() = default;
+  MemoryGivenBackAtExit(const MemoryGivenBackAtExit&) = delete;
+  MemoryGivenBackAtExit& operator=(const MemoryGivenBackAtExit&) = delete;
+  ~MemoryGivenBackAtExit() { malloc_trim(0); }
+};
+
 }  // namespace
 
 std::string number_file_header(int prize_class) {
@@ -30,6 +44,7 @@ std::string number_file_header(int prize_class) {
 }
 
 void WinningNumbers::LoadNumberFile() {
+  const MemoryGivenBackAtExit give_back;  // after the reader and the old lines are gone
   TextFileReader reader(kNumberFileName);
   NumbersComplete = 1;
   for (int i = 1; i <= kNumberFileLines; ++i) {

@@ -1,44 +1,70 @@
 #pragma once
 // Text files of the run time: line-by-line reading by the program's splitting
 // rules, and writing of CR LF-terminated lines. Every failure throws IoError.
-#include <cstdio>
+// Only regular files are read or written: a pipe, a device, a socket or a
+// directory in the file's place is refused as access denied (5), without
+// waiting on it and without touching it.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tavelorin {
+
+// The longest line the reader takes, in bytes. A file edited by hand stays far
+// below it; a longer line is refused as a whole ("I/O ｴﾗｰ (27)", file too
+// large), so that a file of any size costs a bounded amount of time and memory.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 // Reads a file line by line:
 // - a line ends at CR; CR LF is one terminator, a lone CR is one by itself;
 // - an LF without a CR before it stays inside the line;
 // - a Ctrl-Z byte (0x1A) or the end of the file ends the data: the current line
 //   ends there and every further line reads as empty, without error;
-// - lines of any length, stored exactly as read (no trimming, no conversion).
+// - lines stored exactly as read (no trimming, no conversion), up to
+//   kMaxLineBytes each;
+// - nothing past the lines asked for is read.
 class TextFileReader {
  public:
-  // Opens an existing file for reading; throws IoError (2 when it is missing).
+  // Opens an existing regular file for reading; throws IoError (2 when it is
+  // missing, 5 when it is no regular file).
   explicit TextFileReader(const std::string& path);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // The next line; empty once the data has ended. Throws IoError on a read error.
+  // The next line; empty once the data has ended. Throws IoError on a read error
+  // and for a line longer than kMaxLineBytes.
   std::string read_line();
   // Closes the file; throws IoError when the close fails.
   void close();
 
  private:
-  int next_byte();  // -1 at the end of the data
-  std::FILE* file_ = nullptr;
+  bool fill();  // false at the end of the file
+  int fd_ = -1;
   bool data_ended_ = false;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
+  std::size_t end_ = 0;
 };
 
-// Writes `lines`, each followed by CR LF, to `path` so that a failure never
-// destroys the old file: the lines go to a temporary file in the same directory,
-// which is flushed, synced and renamed over `path`. The file keeps its
-// permissions, a symbolic link keeps pointing where it did (its target is
-// replaced), and where the directory takes no new file but the file itself is
-// writable the file is rewritten in place. Throws IoError; on failure the old
-// file is left as it was and the temporary file is removed.
+// Writes `lines`, each followed by CR LF, to `path` so that neither a failure nor
+// a kill at any moment destroys the old file: at every instant the file holds
+// either its old lines or the new ones.
+//
+// Normally the lines go to a new file in the same directory, which is synced and
+// renamed over `path`; it takes over the old file's owner, group and permissions.
+// A symbolic link keeps pointing where it did (its target is replaced).
+//
+// The file is rewritten in place instead where a rename would change more than
+// its content or is impossible: when it has other hard links, when the new file
+// could not be given its owner and group, when the directory takes no new file,
+// or when the rename is refused. In place, the new bytes are written over the old
+// ones, synced, and only then is the file cut to the new length (a reader of as
+// many lines as were written never reaches an old tail left by a kill); a failed
+// write puts the old bytes back.
+//
+// Throws IoError; then the old file is as it was, and no file of the save's is
+// left behind. Leftovers of an earlier save that was killed are removed.
 void write_text_file(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace tavelorin

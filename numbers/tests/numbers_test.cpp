@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -97,6 +100,56 @@ TEST_F(NumbersTest, FailedLoadKeepsThePreviousRead) {
     EXPECT_EQ(error.code(), 2);
     EXPECT_EQ(error.message(), cp932("ﾌｧｲﾙが見つかりません"));
   }
+  EXPECT_EQ(loaded_lines(), valid_lines());
+  EXPECT_EQ(w_.NumbersComplete, 1);
+}
+
+// A pipe or a device named number.dat is refused at once as access denied: the
+// start-up neither waits on it for ever nor reads without end.
+TEST_F(NumbersTest, LoadRefusesWhatIsNoRegularFile) {
+  const struct {
+    const char* name;
+    std::function<int()> make;
+  } cases[] = {
+      {"pipe", [] { return mkfifo(kNumberFileName, 0666); }},
+      {"endless device behind a symbolic link",
+       [] { return symlink("/dev/zero", kNumberFileName); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.make(), 0);
+    const int code = run_in_child([&] {
+      alarm(10);  // a load that blocks ends the child instead of the test run
+      try {
+        w_.LoadNumberFile();
+        return 0;
+      } catch (const IoError& error) {
+        if (error.message() != cp932("ﾌｧｲﾙへのｱｸｾｽが拒否されました")) return 91;
+        return w_.NumbersComplete == 0 && loaded_lines() == Lines(kNumberFileLines) ? error.code()
+                                                                                    : 92;
+      }
+    });
+    EXPECT_EQ(code, 5);
+    std::filesystem::remove(kNumberFileName);
+  }
+}
+
+// A gigabyte of one line (a sparse file of zero bytes) is refused after its first
+// mebibyte; the same gigabyte after twelve good lines is never read.
+TEST_F(NumbersTest, LoadOfAHugeFileStopsEarly) {
+  constexpr off_t kGigabyte = off_t{1} << 30;
+  write_bytes(kNumberFileName, "");
+  ASSERT_EQ(truncate(kNumberFileName, kGigabyte), 0);
+  try {
+    w_.LoadNumberFile();
+    FAIL() << "took a gigabyte line";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.message(), cp932("I/O ｴﾗｰ (27)"));
+  }
+
+  write_bytes(kNumberFileName, joined(valid_lines(), "\r\n"));
+  ASSERT_EQ(truncate(kNumberFileName, kGigabyte), 0);
+  w_.LoadNumberFile();
   EXPECT_EQ(loaded_lines(), valid_lines());
   EXPECT_EQ(w_.NumbersComplete, 1);
 }

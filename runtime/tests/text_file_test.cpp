@@ -4,9 +4,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -27,10 +31,41 @@ class TextFileTest : public testing::ScratchDirTest {
     return lines;
   }
   static fs::perms mode_of(const std::string& path) { return fs::status(path).permissions(); }
+  // The save's result as a number: 0, or the code of its I/O error.
+  static int save(const std::vector<std::string>& lines) {
+    try {
+      write_text_file("number.dat", lines);
+      return 0;
+    } catch (const IoError& error) {
+      return error.code();
+    }
+  }
+
+  // What is named number.dat, directly or behind a symbolic link, but is no regular
+  // file is refused as access denied and left as it was: never written into, never
+  // replaced, and never waited on. `make` puts the thing at `name`.
+  static void expect_save_refused_and_untouched(const std::string& name,
+                                                const std::function<int(const char*)>& make,
+                                                fs::file_type type) {
+    for (const bool behind_link : {false, true}) {
+      SCOPED_TRACE(behind_link ? "behind a symbolic link" : "directly");
+      const std::string path = behind_link ? name : "number.dat";
+      ASSERT_EQ(make(path.c_str()), 0) << std::strerror(errno);
+      if (behind_link) fs::create_symlink(name, "number.dat");
+      const int code = run_in_child([] {
+        alarm(10);
+        return save({"new"});
+      });
+      EXPECT_EQ(code, 5);
+      EXPECT_EQ(fs::symlink_status(path).type(), type);
+      fs::remove("number.dat");
+      if (behind_link) fs::remove(name);
+    }
+  }
 
   const std::string old_bytes_ = "old\r\n";
-  const std::vector<std::string> new_lines_ = {"a", "", "b"};
-  const std::string new_bytes_ = "a\r\n\r\nb\r\n";
+  const std::vector<std::string> new_lines_ = {"new line one", "", "new line three"};
+  const std::string new_bytes_ = "new line one\r\n\r\nnew line three\r\n";  // 32 bytes
 };
 
 TEST_F(TextFileTest, ReaderSplitsAtCrAndStopsAtCtrlZ) {
@@ -47,6 +82,10 @@ TEST_F(TextFileTest, ReaderSplitsAtCrAndStopsAtCtrlZ) {
       {"a\r", {"a", "", "", "", ""}},
       {"", {"", "", "", "", ""}},
       {std::string("\0\t \r\n", 5), {std::string("\0\t ", 3), "", "", "", ""}},
+      // A terminator around the 64 KiB where the reader refills its buffer.
+      {std::string(65535, 'x') + "\r\nb", {std::string(65535, 'x'), "b", "", "", ""}},
+      {std::string(65536, 'x') + "\r\nb", {std::string(65536, 'x'), "b", "", "", ""}},
+      {std::string(65535, 'x') + "\r\x1A", {std::string(65535, 'x'), "", "", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
@@ -64,12 +103,25 @@ TEST_F(TextFileTest, ReaderFailuresAreIoErrors) {
     EXPECT_EQ(error.message(), IoError::message_for(2));
   }
   fs::create_directory("dir");
-  TextFileReader reader("dir");  // opening a directory works; reading it does not
   try {
-    reader.read_line();
-    FAIL() << "read a directory";
+    TextFileReader reader("dir");
+    FAIL() << "opened a directory";
   } catch (const IoError& error) {
     EXPECT_EQ(error.code(), 5);
+  }
+}
+
+TEST_F(TextFileTest, LinesUpToOneMebibyteAreReadWholeAndLongerOnesRefused) {
+  constexpr std::size_t kMebibyte = 1 << 20;
+  write_bytes("f", std::string(kMebibyte, '1') + "\r\n" + std::string(kMebibyte + 1, '2') + "\r\n");
+  TextFileReader reader("f");
+  EXPECT_EQ(reader.read_line().size(), kMebibyte);
+  try {
+    reader.read_line();
+    FAIL() << "took a line of more than a mebibyte";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), EFBIG);  // the system's "file too large"
+    EXPECT_EQ(error.message(), cp932("I/O ｴﾗｰ (27)"));
   }
 }
 
@@ -114,19 +166,13 @@ TEST_F(TextFileTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
 
 TEST_F(TextFileTest, SaveIntoDirectoryThatRefusesNewFiles) {
   write_bytes("number.dat", old_bytes_);
-  fs::permissions(dir_, fs::perms(0755));
-  fs::permissions("number.dat", fs::perms(0644));  // nobody may not write it either
+  // Read-only for its owner too, so that an ordinary user running the test meets
+  // the same refusals as "nobody" does when root runs it.
+  fs::permissions(dir_, fs::perms(0555));
+  fs::permissions("number.dat", fs::perms(0444));  // the file may not be written either
 
   auto save_as_nobody = [&] {
-    return run_in_child([&] {
-      if (!become_nobody()) return 90;
-      try {
-        write_text_file("number.dat", new_lines_);
-        return 0;
-      } catch (const IoError& error) {
-        return error.code();
-      }
-    });
+    return run_in_child([&] { return become_nobody() ? save(new_lines_) : 90; });
   };
   EXPECT_EQ(save_as_nobody(), 5);
   EXPECT_EQ(read_bytes("number.dat"), old_bytes_);
@@ -140,33 +186,128 @@ TEST_F(TextFileTest, SaveIntoDirectoryThatRefusesNewFiles) {
 }
 
 TEST_F(TextFileTest, FailedWriteLeavesOldFileAndNoTemporary) {
-  write_bytes("number.dat", old_bytes_);
-  // The file-size limit makes the write fail halfway, as a full disk would.
-  const int code = run_in_child([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4, 4};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
-    try {
-      write_text_file("number.dat", new_lines_);
-      return 0;
-    } catch (const IoError& error) {
-      return error.code();
-    }
-  });
-  EXPECT_EQ(code, EFBIG);
-  EXPECT_EQ(read_bytes("number.dat"), old_bytes_);
-  EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  const struct {
+    const char* name;
+    bool in_place;  // the directory is made read-only
+    std::string old_bytes;
+  } cases[] = {
+      {"new file renamed over", false, old_bytes_},
+      {"in place, old file shorter than the limit", true, old_bytes_},
+      {"in place, old file longer than the limit", true,
+       "old line one\r\nold line two\r\nold line three\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir_, fs::perms(0777));
+    write_bytes("number.dat", c.old_bytes);
+    fs::permissions("number.dat", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(c.in_place ? 0555 : 0777));
+    // The file-size limit makes the write fail after 20 bytes, as a full disk would.
+    const int code = run_in_child([&] {
+      if (c.in_place && !become_nobody()) return 90;
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{20, 20};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
+      return save(new_lines_);
+    });
+    EXPECT_EQ(code, EFBIG);
+    EXPECT_EQ(read_bytes("number.dat"), c.old_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
 }
 
-TEST_F(TextFileTest, SaveOntoDirectoryIsAccessDenied) {
-  fs::create_directory("number.dat");
-  try {
-    write_text_file("number.dat", new_lines_);
-    FAIL() << "saved onto a directory";
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.code(), 5);
+// Saves killed at random moments, a few hundred times each way: the file always
+// starts with the complete old or new lines (in place, a longer old file may keep
+// its tail until the next save cuts it), never empty or cut short, and no file of
+// the save's own is left once the next save has run.
+TEST_F(TextFileTest, KilledSaveLeavesOldOrNewLines) {
+  const std::vector<std::string> short_lines = {"1", "2", "3"};
+  const std::vector<std::string> long_lines = {"a much longer first line", "and a second", "3"};
+  const std::string short_bytes = "1\r\n2\r\n3\r\n";
+  const std::string long_bytes = "a much longer first line\r\nand a second\r\n3\r\n";
+  constexpr int kKills = 200;
+  std::minstd_rand random(8);
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "renamed over");
+    fs::permissions(dir_, fs::perms(0777));
+    write_bytes("number.dat", long_bytes);
+    fs::permissions("number.dat", fs::perms(0666));
+    if (in_place) fs::permissions(dir_, fs::perms(0555));
+    int torn = 0;
+    for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+      const pid_t saver = fork();
+      if (saver == 0) {
+        if (in_place && !become_nobody()) _exit(90);
+        for (int round = 0;; ++round) {
+          if (save(round % 2 == 0 ? short_lines : long_lines) != 0) _exit(91);
+        }
+      }
+      ASSERT_GT(saver, 0);
+      usleep(static_cast<useconds_t>(random() % 2000));
+      kill(saver, SIGKILL);
+      int status = 0;
+      waitpid(saver, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed: " << WEXITSTATUS(status);
+      const std::string now = read_bytes("number.dat");
+      if (!now.starts_with(short_bytes) && !now.starts_with(long_bytes)) {
+        ADD_FAILURE() << "after kill " << kill_number << ": " << ::testing::PrintToString(now);
+        if (++torn > 3) break;
+      }
+    }
+    EXPECT_EQ(run_in_child([&] { return in_place && !become_nobody() ? 90 : save(short_lines); }),
+              0);
+    EXPECT_EQ(read_bytes("number.dat"), short_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
   }
-  EXPECT_TRUE(fs::is_directory("number.dat"));
+}
+
+TEST_F(TextFileTest, SaveKeepsHardLinksOneFile) {
+  write_bytes("number.dat", old_bytes_);
+  fs::create_hard_link("number.dat", "other.dat");
+  EXPECT_EQ(save(new_lines_), 0);
+  EXPECT_TRUE(fs::equivalent("number.dat", "other.dat"));
+  EXPECT_EQ(read_bytes("other.dat"), new_bytes_);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "other.dat"}));
+}
+
+// Another user saves a file of root's that they may write: the file keeps its
+// owner, group and mode, in a sticky directory (which refuses the rename) too.
+TEST_F(TextFileTest, SaveByAnotherUserKeepsTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  for (const auto directory : {fs::perms(0777), fs::perms(01777)}) {
+    SCOPED_TRACE(::testing::PrintToString(static_cast<int>(directory)));
+    write_bytes("number.dat", old_bytes_);
+    ASSERT_EQ(chown("number.dat", 0, 100), 0);
+    fs::permissions("number.dat", fs::perms(0666));
+    fs::permissions(dir_, directory);
+    EXPECT_EQ(run_in_child([&] { return become_nobody() ? save(new_lines_) : 90; }), 0);
+    struct stat info;
+    ASSERT_EQ(stat("number.dat", &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, 100u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(read_bytes("number.dat"), new_bytes_);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
+}
+
+TEST_F(TextFileTest, SaveOntoPipeOrDirectoryIsRefused) {
+  expect_save_refused_and_untouched(
+      "pipe", [](const char* path) { return mkfifo(path, 0666); }, fs::file_type::fifo);
+  expect_save_refused_and_untouched(
+      "directory", [](const char* path) { return mkdir(path, 0777); }, fs::file_type::directory);
+}
+
+// A device node of its own (a twin of /dev/null), so that a fault cannot harm the
+// system's.
+TEST_F(TextFileTest, SaveOntoDeviceIsRefused) {
+  if (mknod("probe", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
+  }
+  fs::remove("probe");
+  expect_save_refused_and_untouched(
+      "device", [](const char* path) { return mknod(path, S_IFCHR | 0666, makedev(1, 3)); },
+      fs::file_type::character);
 }
 
 }  // namespace
