@@ -33,6 +33,13 @@ class Failure(AssertionError):
     pass
 
 
+class Skip(Exception):
+    """The scenario cannot run on this machine; the message says why."""
+
+
+SKIPPED = 77  # the exit code ctest is told means "skipped"
+
+
 def _die_with_harness():
     """Runs in each child before exec: the kernel ends it when the harness ends, however
     the harness ends (a ctest time-out, a crash in a library)."""

@@ -48,6 +48,9 @@ def main():
         scenarios.ALL[args.scenario](scenarios.Context(session, args.program, workdir))
         session.screenshot("end")
         result = 0
+    except desktop.Skip as reason:
+        print(f"{args.scenario}: skipped: {reason}")
+        return desktop.SKIPPED
     except Exception:
         traceback.print_exc()
         result = 1

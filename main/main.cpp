@@ -8,6 +8,7 @@
 #include "checks/card_check.h"
 #include "main/main_layout.h"
 #include "number/number.h"
+#include "platform/accessibility.h"
 #include "platform/messages.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
@@ -117,6 +118,14 @@ ui::Label* TfomMain::win_tally(int k) const {
   return std::array{lblCount1, lblCount2, lblCount3, lblCount4}.at(static_cast<std::size_t>(k - 1));
 }
 
+ui::Label* TfomMain::heading(int k) const {
+  return std::array{lbl1tou, lbl2tou, lbl3tou, lbl4tou}.at(static_cast<std::size_t>(k - 1));
+}
+
+ui::Label* TfomMain::distance_unit(int k) const {
+  return std::array{lblSa1, lblSa2, lblSa3, lblSa4}.at(static_cast<std::size_t>(k - 1));
+}
+
 void TfomMain::tally_step(ui::Label* tally, std::int32_t delta) {
   const auto value = static_cast<std::uint32_t>(tavelorin::str_to_int(tally->text()));
   tally->set_text(
@@ -158,6 +167,7 @@ void TfomMain::ShowUndecided(int k) { verdict_label(k)->set_text(""); }
 void TfomMain::correct_tally(ui::Label* tally) {
   tally_step(tally, -1);
   focus(edtNum);
+  ui::announce(spoken_tallies({tally}));
 }
 
 void TfomMain::btnAll_1Click() { correct_tally(lblSumCount); }
@@ -171,6 +181,7 @@ void TfomMain::btnResetClick() {
     tally->set_text("0");
   }
   focus(edtNum);
+  ui::announce(spoken_tallies({lblSumCount, lblCount1, lblCount2, lblCount3, lblCount4}));
 }
 
 // ---- The checks -------------------------------------------------------------
@@ -193,7 +204,8 @@ void TfomMain::btnGoClick() {
 
 void TfomMain::check_family_card() {
   const std::int32_t card = tavelorin::str_to_int(edtNum->text());
-  if (!tavelorin::card_in_range(card)) {
+  const bool in_range = tavelorin::card_in_range(card);
+  if (!in_range) {
     ui::show_message(texts().out_of_range);
   } else {
     const tavelorin::FamilyCheck check = tavelorin::check_card(numbers_.WinNo, card);
@@ -220,6 +232,7 @@ void TfomMain::check_family_card() {
   // replaces this one.
   focus(btnGo);
   focus(edtNum);
+  ui::announce(in_range ? spoken_verdicts() : texts().out_of_range);
 }
 
 void TfomMain::check_business_digits() {
@@ -230,6 +243,7 @@ void TfomMain::check_business_digits() {
     ClearVerdicts();
     return;
   }
+  const tavelorin::PerClass<std::string> before = shown_verdicts();
   edtNum2->set_text("");
   edtNum2->set_text(tavelorin::reverse_cp932(typed));
   // A letter or a double-byte character ends the run here: the error report
@@ -258,10 +272,9 @@ void TfomMain::check_business_digits() {
     tally_step(lblSumCount, +1);
   }
 
-  tavelorin::PerClass<std::string> shown;
-  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) shown[k] = verdict_label(k)->text();
-  const std::string_view sound = tavelorin::completion_sound(shown);
+  const std::string_view sound = tavelorin::completion_sound(shown_verdicts());
   if (!sound.empty()) sound_.play(std::string(sound));
+  ui::announce(spoken_decisions(before, length));
 }
 
 void TfomMain::clear_business_card() {

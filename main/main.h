@@ -4,6 +4,10 @@
 // switch between family mode (whole number, then "実行") and business mode (digit
 // by digit from the ones place).
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "checks/card_check.h"
 
 #include "numbers/numbers.h"
 #include "platform/controls.h"
@@ -99,6 +103,18 @@ class TfomMain : public ui::Form {
   ui::Label* verdict_label(int k) const;
   ui::Label* distance_label(int k) const;
   ui::Label* win_tally(int k) const;
+  ui::Label* heading(int k) const;
+  ui::Label* distance_unit(int k) const;
+
+  // What a screen reader is told, read back from the labels (spoken.cpp).
+  // After a family-mode check: every class with its verdict and distance.
+  std::string spoken_verdicts() const;
+  // After a business-mode change to `length` characters: the classes that this
+  // change decided, or the card's result once all four are decided. `before`
+  // holds the verdict labels' texts as they were before the change.
+  std::string spoken_decisions(const tavelorin::PerClass<std::string>& before, int length) const;
+  // After a correction or a reset: the tallies named, as they now read.
+  std::string spoken_tallies(std::initializer_list<const ui::Label*> tallies) const;
 
  private:
   void build_layout();
@@ -107,6 +123,7 @@ class TfomMain : public ui::Form {
   void check_business_digits();
   void clear_business_card();
   void set_distances_visible(bool visible);
+  tavelorin::PerClass<std::string> shown_verdicts() const;
 
   tavelorin::WinningNumbers& numbers_;
   TfomNumber& fomNumber_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/accessibility.h"
 #include "runtime/cp932.h"
 
 namespace main_layout {
@@ -160,6 +161,12 @@ constexpr std::pair<std::string_view, std::string_view> kDescriptions[] = {
     {"btnReset", "すべての枚数を0に戻す"},
 };
 
+// The edits show no caption; a screen reader says these names for them.
+constexpr std::pair<std::string_view, std::string_view> kAccessibleNames[] = {
+    {"edtNum", "くじの番号"},
+    {"edtNum2", "正しい順の番号"},
+};
+
 constexpr std::size_t count_tab_ordered() {
   std::size_t count = 0;
   for (const Component& row : kTable) count += row.tab_order >= 0 ? 1 : 0;
@@ -173,6 +180,13 @@ const std::array<Component, kComponents>& components() { return kTable; }
 
 std::string_view description(std::string_view name) {
   for (const auto& [component, text] : kDescriptions) {
+    if (component == name) return text;
+  }
+  return {};
+}
+
+std::string_view accessible_name(std::string_view name) {
+  for (const auto& [component, text] : kAccessibleNames) {
     if (component == name) return text;
   }
   return {};
@@ -253,6 +267,9 @@ void TfomMain::build_layout() {
     // layout size holds until its text first changes.
     if (row.font) ui::set_font(widget, *row.font);
     ui::set_description(widget, main_layout::description(row.name));
+    if (const auto name = main_layout::accessible_name(row.name); !name.empty()) {
+      ui::set_accessible_name(widget, name);
+    }
     const int width = row.auto_size ? main_layout::fitting_width(*widget, row) : row.width;
     const int left =
         row.alignment == ui::Alignment::Right ? row.left + row.width - width : row.left;

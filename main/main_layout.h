@@ -47,6 +47,10 @@ const std::array<Component, kComponents>& components();
 // The accessible description of a component by its name; empty for an unknown name.
 std::string_view description(std::string_view name);
 
+// The name a screen reader says for a component that shows no caption of its own
+// (the two edits); empty for the others, whose visible text is their name.
+std::string_view accessible_name(std::string_view name);
+
 // The row of a component by its name; nullptr for an unknown name.
 const Component* find(std::string_view name);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "numbers/numbers.h"
+#include "platform/accessibility.h"
 #include "platform/messages.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
@@ -48,6 +49,7 @@ struct FieldRow {
   Bounds bounds;
   void (TfomNumber::*on_exit)();
   const char* message;      // UTF-8; asks for the class's count of digits
+  const char* spoken_name;  // UTF-8, what a screen reader calls the field
   const char* description;  // UTF-8, for screen readers
 };
 
@@ -57,48 +59,56 @@ constexpr FieldRow kFields[] = {
      {72, 14, 100, 35},
      &TfomNumber::edt1_1Exit,
      "6ケタの数字を入力してください",
+     "1等 1つ目",
      "1等の当選番号(1つ目、6ケタ)"},
     {&TfomNumber::edt1_2,
      "edt1_2",
      {185, 14, 100, 35},
      &TfomNumber::edt1_2Exit,
      "6ケタの数字を入力してください",
+     "1等 2つ目",
      "1等の当選番号(2つ目、6ケタ)"},
     {&TfomNumber::edt2,
      "edt2",
      {72, 52, 100, 35},
      &TfomNumber::edt2Exit,
      "5ケタの数字を入力してください",
+     "2等",
      "2等の当選番号(5ケタ)"},
     {&TfomNumber::edt3_1,
      "edt3_1",
      {72, 90, 100, 35},
      &TfomNumber::edt3_1Exit,
      "4ケタの数字を入力してください",
+     "3等 1つ目",
      "3等の当選番号(1つ目、4ケタ)"},
     {&TfomNumber::edt3_2,
      "edt3_2",
      {185, 90, 100, 35},
      &TfomNumber::edt3_2Exit,
      "4ケタの数字を入力してください",
+     "3等 2つ目",
      "3等の当選番号(2つ目、4ケタ)"},
     {&TfomNumber::edt4_1,
      "edt4_1",
      {72, 128, 100, 35},
      &TfomNumber::edt4_1Exit,
      "2ケタの数字を入力してください",
+     "4等 1つ目",
      "4等の当選番号(1つ目、2ケタ)"},
     {&TfomNumber::edt4_2,
      "edt4_2",
      {185, 128, 100, 35},
      &TfomNumber::edt4_2Exit,
      "2ケタの数字を入力してください",
+     "4等 2つ目",
      "4等の当選番号(2つ目、2ケタ)"},
     {&TfomNumber::edt4_3,
      "edt4_3",
      {296, 128, 100, 35},
      &TfomNumber::edt4_3Exit,
      "2ケタの数字を入力してください",
+     "4等 3つ目",
      "4等の当選番号(3つ目、2ケタ)"},
 };
 static_assert(std::size(kFields) == tavelorin::kWinningNumbers);
@@ -136,6 +146,7 @@ void place(QWidget* control, const Bounds& bounds) {
 TfomNumber::TfomNumber() : ui::Form("fomNumber") {
   // The default sizeable frame: the window's outer bounds only, no border style.
   set_caption(cp932("当選番号登録"));
+  set_window_role(ui::WindowRole::Dialog);
   set_outer_bounds(249, 240, 417, 241);
   set_window_font(kWindowFont);
 
@@ -152,6 +163,7 @@ TfomNumber::TfomNumber() : ui::Form("fomNumber") {
   for (const FieldRow& row : kFields) {
     auto* edit = new ui::Edit(this, row.name);
     ui::set_font(edit, kFieldFont);
+    ui::set_accessible_name(edit, row.spoken_name);
     ui::set_description(edit, row.description);
     place(edit, row.bounds);
     edit->OnExit = [this, handler = row.on_exit] { (this->*handler)(); };

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/internal.h"
 
@@ -23,7 +24,10 @@ constexpr int kFrameCaption = 19;
 
 void set_modal_handler(ModalHandler handler) { modal_handler = std::move(handler); }
 
-Form::Form(const char* name) : QWidget(nullptr) { setObjectName(QString::fromUtf8(name)); }
+Form::Form(const char* name) : QWidget(nullptr) {
+  setObjectName(QString::fromUtf8(name));
+  detail::install_accessibility();  // before anything asks for the form's interface
+}
 
 void Form::set_caption(const std::string& caption) { setWindowTitle(detail::to_qstring(caption)); }
 

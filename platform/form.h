@@ -12,6 +12,9 @@ namespace ui {
 
 class Button;
 
+// What a screen reader calls a form.
+enum class WindowRole { Frame, Dialog };
+
 // Results of a modal showing.
 inline constexpr int kResultNone = 0;
 inline constexpr int kResultOk = 1;
@@ -40,6 +43,9 @@ class Form : public QWidget {
   void set_centred_at_first_show(bool centred);
   void set_window_font(const Font& font);  // the base font its components inherit
   void set_background(Colour colour);
+  // A frame (the default) or a dialog; screen readers name either by its caption.
+  void set_window_role(WindowRole role) { window_role_ = role; }
+  WindowRole window_role() const { return window_role_; }
 
   // Enter pressed while the focus is not on another push button presses this button.
   // Escape never closes a form.
@@ -74,6 +80,7 @@ class Form : public QWidget {
   void activate_showing(unsigned showing);
   QWidget* first_tab_stop() const;
 
+  WindowRole window_role_ = WindowRole::Frame;
   Button* default_button_ = nullptr;
   QWidget* first_focus_ = nullptr;
   int modal_result_ = kResultNone;

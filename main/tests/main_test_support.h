@@ -52,6 +52,7 @@ class MainWindowTest : public ::testing::Test {
   QString previous_directory;
   std::vector<std::string> messages;  // plain message boxes
   std::vector<std::string> errors;    // error reports, with their "."
+  std::vector<std::string> announced;  // what a screen reader was told
   int modal_calls = 0;
   // What a modal showing of the registration dialog does; default: Cancel.
   std::function<int(int call)> on_modal;

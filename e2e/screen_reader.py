@@ -1,0 +1,126 @@
+"""Orca, Debian's screen reader, listening to the program on the end-to-end desktop.
+
+Orca runs with a private HOME, XDG directories and settings, on the accessibility bus of the
+Desktop it is given, and speaks through the back-end in speech/speech_log.py, which writes
+every utterance to a file instead of a sound card. What it says is read back as text.
+
+Orca refuses to start while another Orca of the same user runs (it looks for any process
+named "orca" of that user, machine-wide). So one Orca at a time per user on this machine:
+a ctest resource lock orders the scenarios of one checkout, and a lock file in /tmp, held
+until the harness process ends, orders them across checkouts.
+"""
+
+import fcntl
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from desktop import Failure, wait_for
+
+SPEECH_MODULE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
+LOCK_WAIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
+QUIET = 0.7  # seconds without new speech after which Orca is taken to have finished
+
+
+def available():
+    return shutil.which("orca") is not None
+
+
+def _other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def _lock_machine_wide():
+    """Waits for the right to run Orca as this user; held until this process ends."""
+    path = os.path.join(tempfile.gettempdir(), f"tavelorin-e2e-orca-{os.getuid()}.lock")
+    fd = os.open(path, os.O_RDWR | os.O_CREAT, 0o600)
+    deadline = time.monotonic() + LOCK_WAIT
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                raise Failure(f"another Orca scenario held {path} for {LOCK_WAIT:.0f} s")
+            time.sleep(0.2)
+    # An Orca started by hand, outside any harness, holds no lock: wait for it to end too.
+    wait_for(lambda: not _other_orcas(), "no other Orca of this user", max(
+        5.0, deadline - time.monotonic()))
+    return fd
+
+
+class ScreenReader:
+    def __init__(self, session):
+        self.session = session
+        self._lock = _lock_machine_wide()
+        self.home = tempfile.mkdtemp(prefix="tavelorin-orca-home-")
+        self.log_path = os.path.join(session.artifacts, "speech.jsonl")
+        prefs = os.path.join(self.home, "orca-prefs")
+        os.makedirs(prefs)
+        speech = {"speechServerFactory": "speech_log", "speechServerInfo": None}
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as out:
+            json.dump({"general": dict(speech),
+                       "profiles": {"default": {"profile": ["Default", "default"], **speech}},
+                       "pronunciations": {}, "keybindings": {}}, out)
+        xdg = {name: os.path.join(self.home, sub) for name, sub in (
+            ("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+            ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state"))}
+        env = dict(os.environ, HOME=self.home, **xdg, TAVELORIN_SPEECH_LOG=self.log_path,
+                   PYTHONPATH=SPEECH_MODULE_DIR, PYTHONDONTWRITEBYTECODE="1",
+                   GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("NO_AT_BRIDGE", None)
+        open(self.log_path, "w").close()
+        self.process = session._spawn(["orca", "--user-prefs", prefs], env=env)
+        # Orca greets when it is up and listening.
+        wait_for(self.lines, "Orca to start speaking", timeout=60.0)
+        self.wait_quiet()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+        os.close(self._lock)
+
+    def lines(self):
+        with open(self.log_path, encoding="utf-8") as log:
+            return [json.loads(line) for line in log if line.endswith("\n")]
+
+    def mark(self):
+        return len(self.lines())
+
+    def spoken(self, since=0):
+        """The texts of speak calls since the mark: what a synthesizer would have said.
+        Key echo (speakKeyEvent, speakCharacter) is left out."""
+        if self.process.poll() is not None:
+            raise Failure(f"Orca ended with exit code {self.process.returncode}")
+        return [entry["text"] for entry in self.lines()[since:]
+                if entry["call"] == "speak" and entry["text"]]
+
+    def wait_quiet(self, timeout=20.0):
+        """Waits until nothing new has been said for QUIET seconds."""
+        deadline = time.monotonic() + timeout
+        count, since = len(self.lines()), time.monotonic()
+        while time.monotonic() - since < QUIET:
+            if time.monotonic() > deadline:
+                raise Failure("Orca kept speaking")
+            time.sleep(0.05)
+            now = len(self.lines())
+            if now != count:
+                count, since = now, time.monotonic()
+
+    def said(self, since, text, what, timeout=20.0):
+        """Waits until Orca has said `text` (a whole utterance) after the mark."""
+        try:
+            wait_for(lambda: text in self.spoken(since), what, timeout=timeout)
+        except Failure:
+            raise Failure(f"{what}: Orca did not say {text!r}; it said {self.spoken(since)}")
