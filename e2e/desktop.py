@@ -346,17 +346,40 @@ class Desktop:
         eventually(lambda: showing(box.accessible), False, f"message box {text} to close")
         return text
 
-    def mapped_window_titles(self):
-        """Titles of the program's mapped X windows: what the screen really shows, where the
-        accessibility bus may call a window showing before it is mapped."""
+    def mapped_windows(self):
+        """(X window id, title) of the program's mapped X windows: what the screen really
+        shows, where the accessibility bus may call a window showing before it is mapped."""
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                                 str(self.program.pid)], capture_output=True, text=True)
-        titles = []
+        windows = []
         for window in found.stdout.split():
             name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
                                   text=True)
-            titles.append(name.stdout.rstrip("\n"))
-        return titles
+            windows.append((int(window), name.stdout.rstrip("\n")))
+        return windows
+
+    def mapped_window_titles(self):
+        return [title for _, title in self.mapped_windows()]
+
+    def x_window(self, title):
+        """The X window id of the program's mapped window with this title."""
+        for window, name in self.mapped_windows():
+            if name == title:
+                return window
+        raise LookupError(f"no mapped X window {title!r}")
+
+    def x_property(self, window, name):
+        """The value of an X window property as xprop prints it after "=" or ":", or None."""
+        out = subprocess.run(["xprop", "-id", str(window), name], capture_output=True,
+                             text=True).stdout
+        match = re.match(rf"{name}(?:\(\w+\))?(?::| =)\s*(.*)", out.strip())
+        return None if match is None or "not found" in match.group(1) else match.group(1)
+
+    def x_geometry(self, window):
+        """The window's frame geometry as X reports it: "WxH+X+Y"."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,
+                             text=True).stdout
+        return re.search(r"-geometry (\S+)", out).group(1)
 
     def wait_exit(self, timeout=TIMEOUT):
         try:

@@ -201,6 +201,7 @@ def dialog_bad_entry(ctx):
     dialog.wait_focus("edt1_1")
     expect(dialog.fields(), ("100000", "200000", " 50000", "  1000", "  2000", "    07",
                              "    27", "    43"), "fields loaded from number.dat")
+    belongs_to_main_window(s)
     s.key("Tab", "Tab")
     dialog.wait_focus("edt2")
     s.type("1234")
@@ -234,6 +235,20 @@ def dialog_bad_entry(ctx):
     dialog.wait_closed()
     main.wait_ready()
     expect(ctx.numbers(), DRAWING, "number.dat after the second Cancel")
+
+
+def belongs_to_main_window(s):
+    """The dialog is transient for the main window (no task-bar entry of its own), in its
+    layout's place and size, with the sizeable frame's buttons."""
+    dialog = s.x_window(DIALOG_TITLE)
+    expect(s.x_property(dialog, "WM_TRANSIENT_FOR"),
+           f"window id # {hex(s.x_window(MAIN_TITLE))}", "the dialog's WM_TRANSIENT_FOR")
+    # Outer top-left 249,240; client 417 x 241 less the classic frame (4 + 4, 4 + 4 + 19).
+    expect(s.x_geometry(dialog), "409x214+249+240", "the dialog's geometry")
+    actions = s.x_property(dialog, "_NET_WM_ALLOWED_ACTIONS") or ""
+    for action in ("RESIZE", "MAXIMIZE_HORZ", "MINIMIZE", "CLOSE"):
+        if f"_NET_WM_ACTION_{action}" not in actions:
+            raise Failure(f"the dialog's frame lost {action}: {actions}")
 
 
 def alt_f4(ctx):

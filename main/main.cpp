@@ -78,6 +78,7 @@ TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
                    ui::SoundService& sound)
     : ui::Form("fomMain"), numbers_(numbers), fomNumber_(fomNumber), sound_(sound) {
   build_layout();
+  fomNumber_.set_owner(*this);
   // The load sequence runs at the first show and after each registration. It is
   // deliberately not tied to activation, which a window manager repeats after
   // every message box.

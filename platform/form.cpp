@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/accessibility.h"
 #include "platform/controls.h"
@@ -45,6 +46,15 @@ void Form::set_fixed_border() {
 }
 
 void Form::set_centred_at_first_show(bool centred) { centred_at_first_show_ = centred; }
+
+void Form::set_owner(Form& owner) {
+  owner_ = &owner;
+  // Only a dialog's window is marked transient on X; the hints keep the buttons
+  // of the sizeable frame that a dialog would otherwise lose.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+}
 
 void Form::set_window_font(const Font& font) { set_font(this, font); }
 
@@ -103,7 +113,16 @@ void Form::set_modal_result(int result) {
 int Form::run_modal_loop() {
   QPointer<QWidget> previous = QApplication::activeWindow();
   modal_result_ = kResultNone;
-  if (!isVisible()) setWindowModality(Qt::ApplicationModal);
+  if (!isVisible()) {
+    setWindowModality(Qt::ApplicationModal);
+    if (owner_ != nullptr) {
+      // Both native windows must exist to be linked; the owner may not have been
+      // shown yet (an incomplete file brings the dialog up first).
+      owner_->winId();
+      winId();
+      windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+  }
   show();
   // It takes the input now, also when it comes up before any other window of
   // the program has been mapped (a window manager may not focus it by itself).

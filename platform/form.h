@@ -41,6 +41,11 @@ class Form : public QWidget {
   // Fixed single border: not resizable; system menu, minimise and close; no maximise.
   void set_fixed_border();
   void set_centred_at_first_show(bool centred);
+  // The window this one belongs to, as a dialog belongs to its main window: the
+  // desktop keeps it above the owner and gives it no task-bar entry of its own
+  // (transient for the owner on X, the owner's child toplevel on Wayland). The
+  // frame, its title-bar buttons and the window's bounds stay as they are.
+  void set_owner(Form& owner);
   void set_window_font(const Font& font);  // the base font its components inherit
   void set_background(Colour colour);
   // A frame (the default) or a dialog; screen readers name either by its caption.
@@ -81,6 +86,7 @@ class Form : public QWidget {
   QWidget* first_tab_stop() const;
 
   WindowRole window_role_ = WindowRole::Frame;
+  Form* owner_ = nullptr;
   Button* default_button_ = nullptr;
   QWidget* first_focus_ = nullptr;
   int modal_result_ = kResultNone;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6test6 libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic
-  xvfb xauth xdotool openbox at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0 python3 python3-gi imagemagick optipng
+  xvfb xauth xdotool x11-utils openbox at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0 python3 python3-gi imagemagick optipng
   orca procps
   appstream desktop-file-utils
   librsvg2-bin dpkg-dev file
