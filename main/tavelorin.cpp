@@ -1,5 +1,4 @@
 // Tavelorin: checks lottery card numbers against the winning numbers of a drawing.
-#include <QApplication>
 #include <memory>
 
 #include "main/main.h"
@@ -9,7 +8,7 @@
 #include "platform/sound.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);  // ends the program here if there is no display
   ui::init_application(app);
 
   tavelorin::WinningNumbers numbers;

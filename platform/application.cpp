@@ -6,6 +6,10 @@
 #include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/look.h"
 #include "platform/messages.h"
@@ -18,7 +22,51 @@ QString from_utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Qt's messages while the display is being opened, passed on once it is open.
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<HeldMessage> held_messages;
+QtMessageHandler handler_before_start = nullptr;
+
+const char* environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+void hold_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    held_messages.push_back({type, context.category != nullptr ? context.category : "", text});
+    return;
+  }
+  // Opening the display is the one thing that fails fatally this early. What
+  // Qt said on the way (its plugin list) explains nothing to a user.
+  std::fprintf(stderr,
+               "tavelorin: no graphical display could be opened (DISPLAY=\"%s\", "
+               "WAYLAND_DISPLAY=\"%s\", QT_QPA_PLATFORM=\"%s\")\n",
+               environment_value("DISPLAY"),
+               environment_value("WAYLAND_DISPLAY"), environment_value("QT_QPA_PLATFORM"));
+  std::_Exit(EXIT_FAILURE);
+}
+
 }  // namespace
+
+namespace detail {
+
+DisplayOpening::DisplayOpening() { handler_before_start = qInstallMessageHandler(hold_message); }
+
+}  // namespace detail
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  qInstallMessageHandler(handler_before_start);
+  for (const HeldMessage& message : held_messages) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+    if (handler_before_start != nullptr) handler_before_start(message.type, context, message.text);
+  }
+  held_messages.clear();
+}
 
 void init_application(QApplication& app) {
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
