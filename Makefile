@@ -1,11 +1,17 @@
-# The two commands of the README:
-#   make run   installs what is missing, builds, and starts Tavelorin in this directory
-#   make test  installs what is missing, builds, and runs every test
+# The commands of the README:
+#   make run              installs what building and running need, builds the program only,
+#                         and starts Tavelorin in this directory
+#   make test             installs what is missing, builds everything, and runs every test
+#   make install-package  builds the Debian package and installs it with apt
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# apt needs root: sudo when not root already.
+AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-sanitize bench bench-startup screenshots clean
+.PHONY: all deps configure build run test test-sanitize bench bench-startup screenshots \
+	package install-package clean
 
 all: build
 
@@ -13,12 +19,17 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CMAKE_CONFIGURE) -DTAVELORIN_TESTS=ON -DTAVELORIN_BENCHMARKS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# A build tree made by `make test` is kept as it is; a new one leaves the tests out.
+run:
+	@scripts/install-deps.sh run
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  $(CMAKE_CONFIGURE) -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin
 	@scripts/run.sh $(BUILD)/main/tavelorin
 
 test: build
@@ -43,6 +54,19 @@ bench-startup: configure
 # The README's pictures (docs/images/), taken of the program just built on a private X server.
 screenshots: build
 	@/usr/bin/python3 e2e/screenshots.py $(BUILD)/main/tavelorin
+
+# The Debian package, build/tavelorin_<version>_<arch>.deb: the program, its menu entry,
+# icons, manual page and README; the tests are not needed for it.
+package:
+	@scripts/install-deps.sh package
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  $(CMAKE_CONFIGURE) -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
+	@cmake $(BUILD) >/dev/null  # finds the packaging tools installed just now
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_icons tavelorin_docs
+	@cd $(BUILD) && cpack -G DEB >/dev/null && echo "$(BUILD)/$$(ls tavelorin_*.deb)"
+
+install-package: package
+	@$(AS_ROOT) apt-get install -y --reinstall ./$(BUILD)/tavelorin_*.deb
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -170,6 +170,13 @@ class Window:
                 return a
         raise LookupError(f"no {roles} named {name!r} in {self.title!r}")
 
+    def described(self, description, roles=None):
+        """The component with this accessible description: found without any geometry."""
+        for a in self.components(roles):
+            if a.get_description() == description:
+                return a
+        raise LookupError(f"no {roles} described as {description!r} in {self.title!r}")
+
     def button(self, caption):
         """A push button by its caption, accelerator marks removed ("OK", "実行(G)")."""
         return self.named(caption, (Atspi.Role.PUSH_BUTTON,))
@@ -200,10 +207,8 @@ class Desktop:
         self.runtime_dir = tempfile.mkdtemp(prefix="e2e-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.log = open(os.path.join(artifacts, "desktop.log"), "wb")
-        self.display = self._start_xvfb()
-        os.environ["DISPLAY"] = self.display
         self._private_accessibility_bus()
-        self._start_openbox()
+        self._start_display()
         # Starting the accessibility bus before the program makes the program register on it.
         self.root = Atspi.get_desktop(0)
         self.root.set_cache_mask(Atspi.Cache.NONE)
@@ -234,6 +239,15 @@ class Desktop:
                                    preexec_fn=_die_with_harness, **kwargs)
         self.processes.append(process)
         return process
+
+    def _start_display(self):
+        self.display = self._start_xvfb()
+        os.environ["DISPLAY"] = self.display
+        self._start_openbox()
+
+    def display_environment(self):
+        """What the program's environment names its display by."""
+        return {"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"}
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
@@ -281,15 +295,24 @@ class Desktop:
 
     # ------------------------------------------------------------ the program
 
-    def start(self, argv, cwd):
+    def start(self, argv, cwd, environment=None):
+        """Starts the program; `environment` adds to (or, with None values, takes from) the
+        session's own."""
         env = dict(os.environ)
         env.pop("NO_AT_BRIDGE", None)  # it would keep Qt off the accessibility bus
         for key in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "XDG_CURRENT_DESKTOP",
                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"):
             env.pop(key, None)
-        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+        for key in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(key, None)
+        env.update(self.display_environment())
+        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    XDG_RUNTIME_DIR=self.runtime_dir, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        for key, value in (environment or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         out = open(os.path.join(self.artifacts, "program.log"), "wb")
         process = subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=out,
                                    preexec_fn=_die_with_harness)
@@ -417,6 +440,44 @@ class Desktop:
             if match:
                 counts[match.group(2).upper()] = int(match.group(1))
         return counts
+
+
+class WaylandDesktop(Desktop):
+    """The same session on a headless weston instead of X: the program runs as a native
+    Wayland client. There is no xdotool here; the program is driven through the
+    accessibility bus alone (edit texts, button actions)."""
+
+    SOCKET = "wayland-tavelorin"
+
+    def _start_display(self):
+        socket = os.path.join(self.runtime_dir, self.SOCKET)
+        self._spawn(["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}",
+                     "--idle-time=0", "--width=1024", "--height=768",
+                     f"--log={os.path.join(self.artifacts, 'weston.log')}"],
+                    env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir))
+        wait_for(lambda: os.path.exists(socket), "weston's socket")
+
+    def display_environment(self):
+        # The client's side of the protocol goes to the program's log, where a scenario
+        # can read what the program asked of the compositor.
+        return {"WAYLAND_DISPLAY": self.SOCKET, "QT_QPA_PLATFORM": "wayland",
+                "WAYLAND_DEBUG": "client"}
+
+    def screenshot(self, label):
+        return None  # a headless weston keeps no picture to take
+
+
+def press(accessible):
+    """Presses a button by its accessible action, as a screen reader does."""
+    actions = [Atspi.Action.get_action_name(accessible, i)
+               for i in range(Atspi.Action.get_n_actions(accessible))]
+    Atspi.Action.do_action(accessible, actions.index("Press"))
+
+
+def set_text(accessible, text):
+    """Replaces an edit's text through the accessibility bus."""
+    if not Atspi.EditableText.set_text_contents(accessible, text):
+        raise Failure(f"the edit refused the text {text!r}")
 
 
 def dump_tree(accessible, out, depth=0):

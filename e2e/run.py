@@ -31,6 +31,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--build", help="the build tree, for scenarios of the installed program")
     parser.add_argument("scenario", choices=sorted(scenarios.ALL))
     args = parser.parse_args()
 
@@ -44,8 +45,10 @@ def main():
     started = time.monotonic()
     session = None
     try:
-        session = desktop.Desktop(args.artifacts)
-        scenarios.ALL[args.scenario](scenarios.Context(session, args.program, workdir))
+        kind = desktop.WaylandDesktop if args.scenario in scenarios.ON_WAYLAND else desktop.Desktop
+        session = kind(args.artifacts)
+        scenarios.ALL[args.scenario](scenarios.Context(session, args.program, workdir,
+                                                       args.build))
         session.screenshot("end")
         result = 0
     except desktop.Skip as reason:

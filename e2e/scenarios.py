@@ -1,9 +1,12 @@
 """What a user does with Tavelorin, start to end, each in a desktop and directory of its own."""
 
 import os
+import re
+import subprocess
 
 import screen_reader
-from desktop import Atspi, Failure, Skip, eventually, has_state, text_of
+from desktop import (LABEL_ROLES, Atspi, Failure, Skip, eventually, has_state, press,
+                     set_text, showing, text_of)
 from screens import (DIALOG_TITLE, FIELDS, MAIN_TITLE, MainWindow, RegistrationDialog,
                      expect_looks, number_file, raw_file)
 
@@ -17,10 +20,11 @@ DRAWING = number_file(("100000", "200000"), ("50000",), ("1000", "2000"), ("07",
 
 
 class Context:
-    def __init__(self, session, program, workdir):
+    def __init__(self, session, program, workdir, build=None):
         self.session = session
         self.program = program
         self.workdir = workdir
+        self.build = build
         self.number_dat = os.path.join(workdir, "number.dat")
 
     def write_numbers(self, data):
@@ -332,6 +336,68 @@ def orca_speaks(ctx):
         orca.close()
 
 
+def menu_start(ctx):
+    """Started by the installed menu entry's Exec line, the program keeps number.dat in
+    ~/.local/share/tavelorin, made for it, not in the folder the menu was in."""
+    s = ctx.session
+    stage = os.path.join(ctx.workdir, "stage")
+    home = os.path.join(ctx.workdir, "home")
+    os.makedirs(home)
+    subprocess.run(["cmake", "--install", ctx.build], env=dict(os.environ, DESTDIR=stage),
+                   check=True, stdout=subprocess.DEVNULL)
+    entries = [os.path.join(root, name) for root, _, names in os.walk(stage) for name in names
+               if name == "tavelorin.desktop"]
+    with open(entries[0], encoding="utf-8") as entry:
+        command = next(line[len("Exec="):].strip() for line in entry
+                       if line.startswith("Exec="))
+    s.start([stage + command], home, {"HOME": home, "XDG_DATA_HOME": None})
+    expect(s.answer(s.message_box()), [NOT_FOUND], "error box at start")
+    main = MainWindow(s)
+    main.wait_ready()
+    s.click(main.window.button(DIALOG_TITLE))
+    expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [NOT_FOUND], "error box in dialog")
+    dialog = RegistrationDialog(s)
+    for name, number in zip(FIELDS, ("100000", "200000", "50000", "1000", "2000", "07", "27",
+                                     "43")):
+        set_text(dialog.field(name), number)
+    press(dialog.window.button("OK"))
+    dialog.wait_closed()
+    saved = os.path.join(home, ".local", "share", "tavelorin", "number.dat")
+    eventually(lambda: os.path.exists(saved), True, f"{saved} after OK")
+    with open(saved, "rb") as f:
+        expect(f.read(), DRAWING, "the saved number.dat")
+    expect(sorted(os.listdir(home)), [".local"], "the home folder's files")
+    expect(oct(os.stat(os.path.dirname(saved)).st_mode & 0o777), "0o700", "the data folder's mode")
+
+
+def wayland_card(ctx):
+    """Natively on Wayland (a headless weston), through the accessibility bus alone: both
+    windows are there and one card is checked."""
+    s = ctx.session
+    ctx.write_numbers(DRAWING)
+    ctx.start()
+    main = s.window(MAIN_TITLE)
+    press(main.button(DIALOG_TITLE))
+    dialog = s.window(DIALOG_TITLE)
+    eventually(lambda: text_of(dialog.described("2等の当選番号(5ケタ)")), " 50000",
+               "the dialog loaded from number.dat")
+    press(dialog.button("キャンセル"))
+    eventually(lambda: showing(dialog.accessible), False, "the dialog to close")
+    # The dialog was the main window's child toplevel (the client's own protocol log).
+    with open(os.path.join(s.artifacts, "program.log"), errors="replace") as log:
+        if not re.search(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@\d+\)", log.read()):
+            raise Failure("the dialog was not made a child of the main window")
+
+    set_text(main.described("くじの番号を入力する欄"), "777743")
+    press(main.button("実行(G)"))
+    verdicts = [main.described(f"{k}等の判定", LABEL_ROLES) for k in range(1, 5)]
+    eventually(lambda: tuple(text_of(a) for a in verdicts), ("はずれ", "はずれ", "はずれ", "あたり"),
+               "verdicts of 777743")
+    expect(text_of(main.described("照合したくじの枚数", LABEL_ROLES)), "1", "card tally")
+    ctx.no_message_box()
+
+
 ALL = {f.__name__: f for f in (first_start_without_file, incomplete_file, family_card,
                                business_mode, dialog_bad_entry, alt_f4, accessibility,
-                               orca_speaks)}
+                               orca_speaks, menu_start, wayland_card)}
+ON_WAYLAND = {"wayland_card"}

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tavelorin need.
+# Installs the Debian packages that Tavelorin needs:
+#   scripts/install-deps.sh run       building and running the program
+#   scripts/install-deps.sh package   that, and building its Debian package
+#   scripts/install-deps.sh           all that, and every test (the test desktop included)
 # Does nothing when every package is already there; uses sudo only when not root.
 set -euo pipefail
 
-packages=(
+run=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libbenchmark-dev
-  qt6-base-dev libqt6test6 libcanberra-dev libcanberra0 libcanberra-pulse
+  qt6-base-dev qt6-wayland libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic
-  xvfb xauth xdotool x11-utils openbox at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0 python3 python3-gi imagemagick optipng
-  orca procps
-  appstream desktop-file-utils
-  librsvg2-bin dpkg-dev file
-  libx11-dev
 )
+package=(librsvg2-bin dpkg-dev file)
+tests=(
+  libgtest-dev libbenchmark-dev libqt6test6 libx11-dev
+  xvfb xauth xdotool x11-utils openbox weston at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0
+  python3 python3-gi imagemagick optipng orca procps
+  appstream desktop-file-utils
+)
+
+case "${1:-all}" in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  all) packages=("${run[@]}" "${package[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [run|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -37,8 +37,9 @@ echo "Depends: $depends"
 for needed in 'libqt6widgets6[a-z0-9]*' fonts-ipafont-gothic libcanberra0; do
   grep -Eq "(^|, )${needed}( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
-grep -Eq "(^|, )libcanberra-pulse( |,|$)" <<<"$(field Recommends)" \
-  || fail "Recommends lacks libcanberra-pulse"
+for wanted in libcanberra-pulse qt6-wayland; do
+  grep -Eq "(^|, )${wanted}( |,|$)" <<<"$(field Recommends)" || fail "Recommends lacks $wanted"
+done
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
 expected=(
@@ -47,6 +48,8 @@ expected=(
   "./usr/share/metainfo/$app_id.metainfo.xml"
   ./usr/share/icons/hicolor/scalable/apps/tavelorin.svg
   ./usr/share/doc/tavelorin/copyright
+  ./usr/share/doc/tavelorin/README.md
+  ./usr/libexec/tavelorin/start-from-menu
   ./usr/share/man/man1/tavelorin.1.gz
 )
 for size in "${sizes[@]}"; do
@@ -70,6 +73,14 @@ for size in "${sizes[@]}"; do
 done
 desktop-file-validate "$root/usr/share/applications/tavelorin.desktop" \
   || fail "installed desktop entry does not validate"
+# The menu runs what Exec names, by its installed path.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/tavelorin.desktop")
+[ "$exec_line" = /usr/libexec/tavelorin/start-from-menu ] || fail "Exec is '$exec_line'"
+[ -x "$root$exec_line" ] || fail "the menu's $exec_line is not an executable of the package"
+# The README the manual page points at, with the pictures it shows.
+for picture in $(grep -o 'docs/images/[a-z-]*\.png' "$root/usr/share/doc/tavelorin/README.md"); do
+  [ -f "$root/usr/share/doc/tavelorin/$picture" ] || fail "README's $picture is not in the package"
+done
 # The package version comes from the project; the changelog and the metainfo
 # are written by hand and must name the same release at their top.
 version=$(field Version)
