@@ -5,12 +5,15 @@
 #   make install-package  builds the Debian package and installs it with apt
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz` (CI runs each for 20).
+FUZZ_SECONDS ?= 180
 JOBS ?= $(shell nproc)
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # apt needs root: sudo when not root already.
 AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-sanitize bench bench-startup screenshots \
+.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup screenshots \
 	package install-package clean
 
 all: build
@@ -41,6 +44,13 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# Every fuzz target (fuzz/) for FUZZ_SECONDS each, in a clang build of its own with
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELORIN_FUZZ=ON -DTAVELORIN_WINDOWS=OFF -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	@$(BUILD)/bench/tavelorin_bench
 
@@ -69,4 +79,4 @@ install-package: package
 	@$(AS_ROOT) apt-get install -y --reinstall ./$(BUILD)/tavelorin_*.deb
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
