@@ -29,20 +29,26 @@ struct DepthStep {
   DepthStep& operator=(const DepthStep&) = delete;
 };
 
+// A hand-edited number.dat can put a line of a megabyte into a conversion
+// message; laying out all of it would freeze the program for seconds. A longer
+// text loses its middle, so the box still shows how the quoted text begins and
+// ends and the message's own words with the full stop after it.
+QString shortened(const QString& text) {
+  constexpr qsizetype kMostCharactersShown = 2000;  // the "…" included
+  if (text.size() <= kMostCharactersShown) return text;
+  // CP932 holds no character outside the BMP, so no cut splits a surrogate pair.
+  const qsizetype head = (kMostCharactersShown - 1) / 2;
+  const qsizetype tail = kMostCharactersShown - 1 - head;
+  return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
 void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
   // A modal form just shown may not be active yet; it is the one to return to.
   QPointer<QWidget> previous = QApplication::activeWindow() != nullptr
                                    ? QApplication::activeWindow()
                                    : QApplication::activeModalWidget();
-  // A hand-edited number.dat can put a line of a megabyte into a conversion
-  // message; laying out all of it would freeze the program for seconds, and no
-  // one reads past the first lines anyway.
-  constexpr qsizetype kMostCharactersShown = 2000;
-  QString text = detail::to_qstring(cp932_text);
-  if (text.size() > kMostCharactersShown) {
-    text = text.left(kMostCharactersShown) + QChar(0x2026);
-  }
-  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
+  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle),
+                  shortened(detail::to_qstring(cp932_text)), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   // Asked for once the box is up: a window manager may not focus a box that

@@ -122,11 +122,15 @@ TEST(MessageBoxes, ThePlainBoxAndTheErrorReport) {
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.title, "Tavelorin");
 
-  // A megabyte line of a hand-edited file: the box shows its beginning.
+  // A megabyte line of a hand-edited file: the box shows the quoted text's two
+  // ends and the whole of the message's words.
   testing::answer_next_box(seen);
-  show_error_report("'" + std::string(1'000'000, '9') + cp932("' は整数ではありません"));
-  EXPECT_EQ(seen.text.size(), 2001);
-  EXPECT_TRUE(seen.text.startsWith(QStringLiteral("'999")));
+  show_error_report("'1" + std::string(1'000'000, '9') + cp932("2' は整数ではありません"));
+  EXPECT_LE(seen.text.size(), 2000);
+  EXPECT_GE(seen.text.size(), 1900);
+  EXPECT_TRUE(seen.text.startsWith(QStringLiteral("'1999")));
+  EXPECT_TRUE(seen.text.endsWith(QString::fromUtf8("9992' は整数ではありません.")));
+  EXPECT_EQ(seen.text.count(QChar(0x2026)), 1) << "one mark where the middle was left out";
   EXPECT_EQ(messages_shown(), shown_before + 3);
 }
 
