@@ -13,8 +13,8 @@ CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 # apt needs root: sudo when not root already.
 AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup screenshots \
-	package install-package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup soak \
+	screenshots package install-package clean
 
 all: build
 
@@ -60,6 +60,13 @@ RUNS ?= 21
 bench-startup: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_bare_window startup_timer
 	@/usr/bin/python3 bench/startup_bench.py --build $(BUILD) --runs $(RUNS)
+
+# Resident memory after 10^3 and after 10^5 cards typed into the real window, in
+# each mode (SOAK_CARDS="FIRST LAST" for other counts).
+SOAK_CARDS ?= 1000 100000
+soak: build
+	@$(BUILD)/bench/tavelorin_soak family $(SOAK_CARDS)
+	@$(BUILD)/bench/tavelorin_soak business $(SOAK_CARDS)
 
 # The README's pictures (docs/images/), taken of the program just built on a private X server.
 screenshots: build

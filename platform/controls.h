@@ -69,6 +69,8 @@ class Label : public QLabel {
 // - OnEnter / OnExit: the focus moves into / out of the edit within the program.
 //   Deactivating the window (a message box, another program) is no exit.
 // - The length limit counts CP932 bytes; a paste that does not fit is cut to fit.
+// - An entry that selects the whole text starts a new undo history: Ctrl+Z goes
+//   back to the text the focus came in to and no further.
 class Edit : public QLineEdit {
   Q_OBJECT
  public:
@@ -95,6 +97,7 @@ class Edit : public QLineEdit {
   // The focus came in (OnEnter) / went out within the program (OnExit).
   void arrive(bool select);
   void leave(Qt::FocusReason reason);
+  void forget_undo();
 
   std::string bytes_;  // the CP932 text, kept as set: invalid CP932 reads back unchanged
   QString shown_;      // what bytes_ shows as

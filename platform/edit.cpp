@@ -181,8 +181,22 @@ void Edit::focusOutEvent(QFocusEvent* event) {
 
 void Edit::arrive(bool select) {
   entered_ = true;
-  if (select) selectAll();
+  if (select) {
+    forget_undo();
+    selectAll();
+  }
   if (OnEnter) detail::guard_event(OnEnter);
+}
+
+// An entry that selects the whole text starts a new edit, as the next card number
+// replaces the last: Ctrl+Z goes back to the text the focus came in to and no
+// further, like the classic edit's single undo. Qt would keep every keystroke of
+// every card typed since the start, a few hundred bytes a card.
+void Edit::forget_undo() {
+  if (!isUndoAvailable() && !isRedoAvailable()) return;
+  setting_ = true;
+  setText(QLineEdit::text());  // QLineEdit drops its history with every setText
+  setting_ = false;
 }
 
 void Edit::leave(Qt::FocusReason reason) {

@@ -120,6 +120,24 @@ TEST_F(EditTest, SelectsTheWholeTextWhenTheFocusComesByProgramOrKeyboard) {
   EXPECT_FALSE(b.hasSelectedText()) << "by the mouse";
 }
 
+// Each entry starts a new edit, as a number checked and then replaced by the next
+// one: Ctrl+Z goes back to the text the focus came in to and no further, so the
+// history of the numbers before it is not kept (it grew with every card).
+TEST_F(EditTest, UndoGoesBackNoFurtherThanTheTextTheFocusCameInTo) {
+  show_active(form);
+  for (const char* number : {"98", "7"}) {
+    form.focus(&ok);
+    form.focus(&a);
+    QTest::keyClicks(&a, number);
+  }
+  changes.clear();
+  for (int undo = 0; undo < 3; ++undo) QTest::keyClick(&a, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(a.text(), "98");
+  EXPECT_EQ(changes, std::vector<std::string>{"98"});
+  QTest::keyClick(&a, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(a.text(), "7") << "and redo comes back";
+}
+
 TEST_F(EditTest, DeactivatingTheWindowIsNoExitAndKeepsTheSelection) {
   show_active(form);
   form.focus(&a);
