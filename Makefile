@@ -13,7 +13,7 @@ CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 # apt needs root: sudo when not root already.
 AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup soak \
+.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup bench-keystrokes soak \
 	screenshots package install-package clean
 
 all: build
@@ -67,6 +67,12 @@ SOAK_CARDS ?= 1000 100000
 soak: build
 	@$(BUILD)/bench/tavelorin_soak family $(SOAK_CARDS)
 	@$(BUILD)/bench/tavelorin_soak business $(SOAK_CARDS)
+
+# One business-mode keystroke with the desktop's sound service, without a sound
+# server and with a private PulseAudio server (null sink).
+bench-keystrokes: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin_bench
+	@bench/keystrokes-with-sound.sh $(BUILD)/bench/tavelorin_bench
 
 # The README's pictures (docs/images/), taken of the program just built on a private X server.
 screenshots: build

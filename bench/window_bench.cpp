@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "main/main.h"
 #include "number/number.h"
@@ -34,7 +38,36 @@ class SilentSound : public ui::SoundService {
   void play(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
 };
 
-void BM_BusinessKeystrokeThroughWindow(benchmark::State& state) {
+// Times every keystroke on its own; the counters give the median and the 99th
+// percentile in microseconds, where the mean would hide a sound server's stalls.
+class KeystrokeTimes {
+ public:
+  template <typename Keystroke>
+  void time(Keystroke keystroke) {
+    const auto start = std::chrono::steady_clock::now();
+    keystroke();
+    times_.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  void report(benchmark::State& state) {
+    if (times_.empty()) return;
+    std::sort(times_.begin(), times_.end());
+    const auto at = [this](double fraction) {
+      return times_[static_cast<std::size_t>(fraction * static_cast<double>(times_.size() - 1))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = times_.back();
+  }
+
+ private:
+  std::vector<double> times_;
+};
+
+// Types the sixth digit of 000027 (class 4 wins: the completion sound "win1") and
+// deletes it again (five digits: class 1 still open, no sound), over and over.
+void business_keystrokes(benchmark::State& state, ui::SoundService& sound) {
   ensure_application();
   QTemporaryDir directory;
   const QString previous = QDir::currentPath();
@@ -43,7 +76,6 @@ void BM_BusinessKeystrokeThroughWindow(benchmark::State& state) {
   ui::set_error_report_handler([&state](const std::string&) { state.SkipWithError("error"); });
   {
     tavelorin::WinningNumbers numbers;
-    SilentSound sound;
     TfomNumber dialog;
     TfomMain form(numbers, dialog, sound);
     form.show();
@@ -52,17 +84,30 @@ void BM_BusinessKeystrokeThroughWindow(benchmark::State& state) {
     if (form.Mode != 0 || form.edtNum2->text() != "00027") {
       state.SkipWithError("the window is not in business mode with five digits typed");
     }
+    KeystrokeTimes times;
     for (auto _ : state) {
-      // The sixth digit decides class 1 and requests the completion sound; the
-      // deletion runs the check again at five digits.
-      QTest::keyClick(form.edtNum, Qt::Key_0);
-      QTest::keyClick(form.edtNum, Qt::Key_Backspace);
+      times.time([&form] { QTest::keyClick(form.edtNum, Qt::Key_0); });
+      times.time([&form] { QTest::keyClick(form.edtNum, Qt::Key_Backspace); });
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    times.report(state);
   }
   ui::set_error_report_handler(nullptr);
   QDir::setCurrent(previous);
 }
+
+void BM_BusinessKeystrokeThroughWindow(benchmark::State& state) {
+  SilentSound sound;
+  business_keystrokes(state, sound);
+}
 BENCHMARK(BM_BusinessKeystrokeThroughWindow);
+
+// The same with the desktop's sound service: run it once with no sound server
+// and once with one (make bench-keystrokes does both).
+void BM_BusinessKeystrokeWithDesktopSound(benchmark::State& state) {
+  const std::unique_ptr<ui::SoundService> sound = ui::make_desktop_sound();
+  business_keystrokes(state, *sound);
+}
+BENCHMARK(BM_BusinessKeystrokeWithDesktopSound)->MinTime(2.0);
 
 }  // namespace

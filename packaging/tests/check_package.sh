@@ -51,6 +51,9 @@ expected=(
   ./usr/share/doc/tavelorin/README.md
   ./usr/libexec/tavelorin/start-from-menu
   ./usr/share/man/man1/tavelorin.1.gz
+  ./usr/share/tavelorin/sounds/win1.oga
+  ./usr/share/tavelorin/sounds/win2.oga
+  ./usr/share/tavelorin/sounds/loss.oga
 )
 for size in "${sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png")
@@ -65,6 +68,10 @@ done
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 [ -x "$root/usr/bin/tavelorin" ] || fail "usr/bin/tavelorin is not executable"
+# libcanberra is opened at the first sound, so Depends must name it by hand (above).
+if objdump -p "$root/usr/bin/tavelorin" | grep -q 'NEEDED.*libcanberra'; then
+  fail "usr/bin/tavelorin links libcanberra at start"
+fi
 for size in "${sizes[@]}"; do
   png=$root/usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png
   [ -f "$png" ] || continue
