@@ -18,6 +18,7 @@ tests=(
   xvfb xauth xdotool x11-utils openbox weston at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0
   python3 python3-gi imagemagick optipng orca procps
   appstream desktop-file-utils
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in
