@@ -9,6 +9,7 @@ from desktop import (LABEL_ROLES, Atspi, Failure, Skip, eventually, has_state, p
                      set_text, showing, text_of)
 from screens import (DIALOG_TITLE, FIELDS, MAIN_TITLE, MainWindow, RegistrationDialog,
                      expect_looks, number_file, raw_file)
+from sound import Recorder
 
 WHITE, BLACK, YELLOW, PURPLE, RED, GREY = (
     "#FFFFFF", "#000000", "#FFFF00", "#800080", "#FF0000", "#808080")
@@ -397,7 +398,40 @@ def wayland_card(ctx):
     ctx.no_message_box()
 
 
+def sounds(ctx):
+    """The three sounds as a user hears them, recorded from a PulseAudio null sink."""
+    s = ctx.session
+    recorder = Recorder(s)
+    main = ctx.start_main()
+    clips = {}
+    for what, card, verdicts in (
+            ("a class-1 hit", "100000", ("あたり", "はずれ", "はずれ", "はずれ")),
+            ("a class-4 hit", "777743", ("はずれ", "はずれ", "はずれ", "あたり"))):
+        start = recorder.mark()
+        check_card(s, main, card)
+        eventually(main.verdicts, verdicts, f"verdicts of {card}")
+        clips[what] = recorder.clip(start, what)
+    s.key("alt+m")
+    eventually(lambda: text_of(main.mode_label()), "ビジネスモード", "mode label")
+    start = recorder.mark()
+    s.type("5")  # the first digit already misses every class
+    eventually(main.verdicts, ("はずれ",) * 4, "verdicts of a card ending in 5")
+    clips["a business-mode loss"] = recorder.clip(start, "a business-mode loss")
+
+    print("recorded:", clips)
+    names = list(clips)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            if not clips[a].differs_from(clips[b]):
+                raise Failure(f"{a} sounds like {b}: {clips[a]} and {clips[b]}")
+    if clips["a class-1 hit"].duration < clips["a class-4 hit"].duration + 0.3:
+        raise Failure(f"the class-1 fanfare is not the longer sound: {clips}")
+    # The sound thread and the server's client end with the program.
+    s.key("alt+F4")
+    expect(s.wait_exit(), 0, "exit code")
+
+
 ALL = {f.__name__: f for f in (first_start_without_file, incomplete_file, family_card,
                                business_mode, dialog_bad_entry, alt_f4, accessibility,
-                               orca_speaks, menu_start, wayland_card)}
+                               orca_speaks, menu_start, wayland_card, sounds)}
 ON_WAYLAND = {"wayland_card"}
