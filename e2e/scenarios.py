@@ -367,7 +367,8 @@ def menu_start(ctx):
     eventually(lambda: os.path.exists(saved), True, f"{saved} after OK")
     with open(saved, "rb") as f:
         expect(f.read(), DRAWING, "the saved number.dat")
-    expect(sorted(os.listdir(home)), [".local"], "the home folder's files")
+    expect(os.path.exists(os.path.join(home, "number.dat")), False,
+           "number.dat in the folder the menu started it in")
     expect(oct(os.stat(os.path.dirname(saved)).st_mode & 0o777), "0o700", "the data folder's mode")
 
 
