@@ -162,7 +162,16 @@ def family_card(ctx):
 def business_mode(ctx):
     s = ctx.session
     main = ctx.start_main()
-    s.key("alt+m")
+    # Alt with a key that is no accelerator types nothing.
+    s.type("12345")
+    s.key("alt+c", "alt+5")
+    s.type("6")
+    eventually(lambda: text_of(main.card_field()), "123456", "card field after Alt+C, Alt+5")
+    s.key("ctrl+a", "BackSpace")
+    eventually(lambda: text_of(main.card_field()), "", "card field emptied")
+    # The switch acts before the next key: the first digit, typed at once, lands in
+    # business mode, and the family-mode letter that follows is no accelerator there.
+    s.key("alt+m", "7", "alt+g")
     eventually(lambda: text_of(main.mode_label()), "ビジネスモード", "mode label")
     expect(main.hint(), "一の位から入力", "hint")
     main.window.button("クリア(C)")  # btnGo's caption changed
@@ -172,12 +181,13 @@ def business_mode(ctx):
     # The card 000027 typed from the ones place: class 4 decides at two digits, the others
     # miss at the first.
     misses = ("はずれ",) * 3
-    steps = [("7", "7", misses + ("",), ("1", "0", "0", "0", "0"))]
+    steps = [("", "7", misses + ("",), ("1", "0", "0", "0", "0"))]  # typed with Alt+M
     for digit, display in (("2", "27"), ("0", "027"), ("0", "0027"), ("0", "00027"),
                            ("0", "000027")):
         steps.append((digit, display, misses + ("あたり",), ("1", "0", "0", "0", "1")))
     for digit, display, verdicts, tallies in steps:
-        s.type(digit)
+        if digit:
+            s.type(digit)
         eventually(lambda: text_of(main.number_display()), display, f"display after {digit}")
         eventually(main.verdicts, verdicts, f"verdicts at {display}")
         expect(main.tallies(), tallies, f"tallies at {display}")
@@ -187,6 +197,7 @@ def business_mode(ctx):
     eventually(lambda: text_of(main.number_display()), "", "display after クリア")
     eventually(main.verdicts, ("",) * 4, "verdicts after クリア")
     expect(text_of(main.card_field()), "", "card field after クリア")
+    expect(has_state(main.card_field(), Atspi.StateType.FOCUSED), True, "focus after Alt+C")
     expect(main.tallies(), ("1", "0", "0", "0", "1"), "tallies after クリア")
     expect_looks(s, "cleared", [(main.verdict_labels()[3], WHITE, None, "class 4 after クリア")])
 
@@ -240,6 +251,20 @@ def dialog_bad_entry(ctx):
     dialog.wait_closed()
     main.wait_ready()
     expect(ctx.numbers(), DRAWING, "number.dat after the second Cancel")
+
+    # A bad entry does not hold Cancel: the field's check reports it, then the dialog closes.
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    s.type("12")
+    eventually(lambda: text_of(dialog.field("edt1_1")), "12", "edt1_1 before Cancel")
+    dialog.press("キャンセル")
+    expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), ["6ケタの数字を入力してください"],
+           "message of Cancel from a bad entry")
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after Cancel from a bad entry")
+    ctx.no_message_box()
 
 
 def belongs_to_main_window(s):

@@ -178,6 +178,8 @@ TfomNumber::TfomNumber() : ui::Form("fomNumber") {
     this->*row.member = button;
   }
 
+  // Cancel gets out even when leaving a bad field reports it; OK does not save then.
+  btnCansel->set_acts_after_failed_exit(true);
   set_tab_order({edt1_1, edt1_2, edt2, edt3_1, edt3_2, edt4_1, edt4_2, edt4_3, btnOK, btnCansel});
   set_first_focus(edt1_1);
   OnActivate = [this] { FormActivate(); };

@@ -161,4 +161,6 @@ void Button::set_tab_stop(bool tab_stop) {
   setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void Button::set_acts_after_failed_exit(bool acts) { acts_after_failed_exit_ = acts; }
+
 }  // namespace ui

@@ -116,11 +116,18 @@ class Button : public QPushButton {
   std::string caption() const;  // CP932, with its "&"
   void set_caption(const std::string& caption);
   void set_tab_stop(bool tab_stop);
+  // A mouse press that takes the focus from an edit whose exit event then reports
+  // something (a failed field check) is dropped, so that no button acts on a click
+  // made before the user saw the report. A button marked here acts on it all the
+  // same, once the report is closed: a way out that a bad field cannot block.
+  void set_acts_after_failed_exit(bool acts);
+  bool acts_after_failed_exit() const { return acts_after_failed_exit_; }
 
   std::function<void()> OnClick;
 
  private:
   std::string caption_;
+  bool acts_after_failed_exit_ = false;
 };
 
 }  // namespace ui

@@ -22,7 +22,9 @@ std::size_t cp932_bytes(const QString& text) { return tavelorin::cp932_length(te
 
 // Eats the mouse press that moved the focus out of an edit whose exit event then
 // reported something, and the release that belongs to it: the button under the
-// mouse must not act on a click the user made before seeing the message.
+// mouse must not act on a click the user made before seeing the message. A button
+// that acts after a failed exit is clicked on the press instead: its release may
+// never come, the window system having sent it while the message was up.
 class ClickSwallower : public QObject {
  public:
   void arm() {
@@ -40,6 +42,10 @@ class ClickSwallower : public QObject {
         if (press_pending_) {
           press_pending_ = false;
           release_pending_ = true;
+          if (auto* button = qobject_cast<Button*>(watched);
+              button != nullptr && button->acts_after_failed_exit() && button->isEnabled()) {
+            button->click();
+          }
           return true;
         }
         disarm();  // a new click: the old release went elsewhere

@@ -1,8 +1,10 @@
 #include "platform/form.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -20,6 +22,18 @@ ModalHandler modal_handler;
 // The classic sizeable frame the layouts' outer sizes were measured with.
 constexpr int kFrameBorder = 4;
 constexpr int kFrameCaption = 19;
+
+// A key that, with Alt, would put a character into an edit.
+bool types_a_character(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (!text.isEmpty() && text.front().isPrint()) return true;
+  return event.key() >= Qt::Key_Space && event.key() <= Qt::Key_ydiaeresis;
+}
+
+// A key press, or Qt's question before it whether a shortcut may take the key.
+bool is_key_query(const QEvent& event) {
+  return event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+}
 
 }  // namespace
 
@@ -223,6 +237,46 @@ void Form::keyPressEvent(QKeyEvent* event) {
     default:
       QWidget::keyPressEvent(event);
   }
+}
+
+// Qt would click an accelerator's button some 100 ms after the key (an animated
+// click, through its shortcut map, by the letter the caption had when the shortcut
+// was registered), and an edit would take the character of any other Alt+key. So
+// the form answers Qt's shortcut query for every Alt+key itself, which keeps the
+// shortcut map out, and acts on the key press that follows.
+bool Form::take_alt_key(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (modifiers != Qt::AltModifier) return false;
+  Button* button = button_with_accelerator(event->key());
+  if (button == nullptr && !types_a_character(*event)) return false;
+  event->accept();
+  if (event->type() == QEvent::KeyPress && button != nullptr) button->click();
+  return true;
+}
+
+Button* Form::button_with_accelerator(int key) const {
+  for (Button* button : findChildren<Button*>(Qt::FindDirectChildrenOnly)) {
+    if (!button->isVisible() || !button->isEnabled()) continue;
+    const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
+    if (!accelerator.isEmpty() && accelerator[0].key() == key) return button;
+  }
+  return nullptr;
+}
+
+bool Form::event(QEvent* event) {
+  if (is_key_query(*event) && take_alt_key(static_cast<QKeyEvent*>(event))) return true;
+  return QWidget::event(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  if (is_key_query(*event) && take_alt_key(static_cast<QKeyEvent*>(event))) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+// Keys go to the focused control first: the form watches each of its controls.
+void Form::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
 }
 
 }  // namespace ui

@@ -55,6 +55,11 @@ class Form : public QWidget {
   // Enter pressed while the focus is not on another push button presses this button.
   // Escape never closes a form.
   void set_default_button(Button* button);
+  // Alt with a key, wherever the focus is in the form: when the key is the "&" letter
+  // of a visible, enabled button's caption as it is at that moment, the button is
+  // clicked at once, before the next key is handled, and the focus stays where it
+  // is; any other Alt with a character key does nothing at all (an edit takes no
+  // character from it and raises no change event).
   // Tab and Shift+Tab follow this order (controls without a tab stop are skipped).
   void set_tab_order(std::initializer_list<QWidget*> controls);
   // The control that gets the focus when the form is first shown.
@@ -80,9 +85,16 @@ class Form : public QWidget {
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void childEvent(QChildEvent* event) override;
 
  private:
   void activate_showing(unsigned showing);
+  // The accelerator rule above, for a key event sent to the form or one of its
+  // controls; true when the form took the event.
+  bool take_alt_key(QKeyEvent* event);
+  Button* button_with_accelerator(int key) const;
   QWidget* first_tab_stop() const;
 
   WindowRole window_role_ = WindowRole::Frame;

@@ -1,5 +1,6 @@
 // The mode switch, and the buttons' accelerators.
 #include <QTest>
+#include <sstream>
 
 #include "main/main_layout.h"
 #include "main/tests/main_test_support.h"
@@ -84,23 +85,58 @@ TEST_F(Mode, CardCountedIsResetOnlyOnTheWayIntoBusinessMode) {
   EXPECT_EQ(form->CardCounted, 0);
 }
 
-TEST_F(Mode, Accelerators) {
-  type("123456");
-  key(Qt::Key_G, Qt::AltModifier);
-  QTRY_COMPARE(form->lblSumCount->text(), std::string("1"));
-
-  key(Qt::Key_R, Qt::AltModifier);
-  QTRY_COMPARE(form->lblSumCount->text(), std::string("0"));
-
-  key(Qt::Key_M, Qt::AltModifier);
-  QTRY_COMPARE(form->Mode, std::uint8_t{0});
-  QTRY_COMPARE(focused(), static_cast<QWidget*>(form->edtNum));
-
-  type("7");
-  EXPECT_EQ(form->CardCounted, 1);
-  key(Qt::Key_C, Qt::AltModifier);
-  QTRY_COMPARE(form->CardCounted, std::uint8_t{0});
-  EXPECT_EQ(form->edtNum->text(), "");
+// Keys at the window, one row a sequence typed without pauses: "alt+x" is Alt with
+// the key x, anything else is typed. An accelerator acts before the next key, by the
+// caption of that moment; any other Alt+key changes nothing. The focus stays in the
+// card field throughout.
+TEST_F(Mode, AltKeysAtTheWindow) {
+  struct Case {
+    bool business;  // the mode the row starts in
+    const char* keys;
+    const char* field;    // edtNum afterwards
+    const char* display;  // edtNum2 afterwards
+    std::uint8_t mode;
+    const char* cards;  // the card tally
+  };
+  const Case cases[] = {
+      {false, "12345 alt+c", "12345", "", 1, "0"},
+      {false, "12345 alt+5", "12345", "", 1, "0"},
+      {false, "12345 alt+m", "", "", 0, "0"},
+      {false, "123456 alt+g", "123456", "", 1, "1"},
+      {false, "123456 alt+g alt+r", "123456", "", 1, "0"},
+      // Typed on at once after the switch: nothing is lost, and the family-mode
+      // letter means nothing in business mode.
+      {false, "alt+m 7", "7", "7", 0, "1"},
+      {false, "alt+m 7 alt+g", "7", "7", 0, "1"},
+      {false, "alt+m 7 alt+c 2", "2", "2", 0, "2"},
+      {true, "7 alt+g", "7", "7", 0, "1"},
+      {true, "7 alt+5", "7", "7", 0, "1"},
+      {true, "72 alt+c", "", "", 0, "1"},
+      {true, "7 alt+m 123456 alt+g", "123456", "", 1, "2"},
+      {true, "alt+m alt+c", "", "", 1, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    form.reset();
+    dialog.reset();
+    start();
+    if (c.business) QTest::mouseClick(form->btnMode, Qt::LeftButton);
+    std::istringstream keys(c.keys);
+    for (std::string token; keys >> token;) {
+      if (token.starts_with("alt+")) {
+        key(static_cast<Qt::Key>(QChar(token.back()).toUpper().unicode()), Qt::AltModifier);
+      } else {
+        type(token.c_str());
+      }
+    }
+    EXPECT_EQ(form->edtNum->text(), c.field);
+    EXPECT_EQ(form->edtNum2->text(), c.display);
+    EXPECT_EQ(form->Mode, c.mode);
+    EXPECT_EQ(form->lblSumCount->text(), c.cards);
+    EXPECT_EQ(focused(), form->edtNum);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
 }
 
 }  // namespace

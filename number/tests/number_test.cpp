@@ -231,6 +231,27 @@ TEST_F(NumberDialogTest, FieldCheckOnLeavingTheField) {
   }
 }
 
+// The dialog has no accelerator: Alt with any character key changes no field,
+// checks nothing and moves no focus.
+TEST_F(NumberDialogTest, AltKeysTypeNothing) {
+  write_bytes(number_dat_, number_file(kSavedLines));
+  show_dialog();
+  const std::vector<std::string> loaded = field_texts();
+  for (ui::Edit* field : fields()) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    dialog_->focus(field);
+    QTest::keyClick(field, Qt::Key_End);
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_A, Qt::Key_O, Qt::Key_C, Qt::Key_Minus}) {
+      QTest::keyClick(field, key, Qt::AltModifier);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), field);
+  }
+  EXPECT_EQ(field_texts(), loaded);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_NE(dialog_->modal_result(), ui::kResultCancel);
+  EXPECT_NE(dialog_->modal_result(), ui::kResultOk);
+}
+
 TEST_F(NumberDialogTest, TabGoesThroughTheFieldsThenTheButtons) {
   write_bytes(number_dat_, number_file(kSavedLines));
   show_dialog();
@@ -394,6 +415,31 @@ TEST_F(NumberDialogTest, ModalShowingEndsWithTheButtonsResult) {
     EXPECT_EQ(d.show_modal(), c.result);
     EXPECT_FALSE(d.isVisible());
   }
+}
+
+// A failing field cannot hold the dialog: Cancel's press runs the field's check,
+// which reports as always, and then ends the showing with 2 without writing. OK
+// stays blocked by the same field (OkWithAFailingFieldNeitherSavesNorCloses).
+TEST_F(NumberDialogTest, CancelFromAFailingFieldStillCancels) {
+  write_bytes(number_dat_, number_file(kSavedLines));
+  const std::string before = read_bytes(number_dat_);
+  TfomNumber& d = *dialog_;
+  d.OnActivate = [&d, load = d.OnActivate] {
+    load();
+    QTimer::singleShot(0, &d, [&d] {
+      d.focus(d.edt1_1);
+      QTest::keyClicks(d.edt1_1, "12");
+      QTest::mouseClick(d.btnCansel, Qt::LeftButton);
+    });
+  };
+  QTimer::singleShot(5000, &d, [&d] {  // never hang the suite
+    ADD_FAILURE() << "the showing did not end";
+    d.hide();
+  });
+  EXPECT_EQ(d.show_modal(), ui::kResultCancel);
+  EXPECT_EQ(messages_, std::vector<std::string>{cp932("6ケタの数字を入力してください")});
+  EXPECT_EQ(d.edt1_1->text(), "12");
+  EXPECT_EQ(read_bytes(number_dat_), before);
 }
 
 int main(int argc, char** argv) {

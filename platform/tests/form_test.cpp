@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/tests/window_fixture.h"
@@ -70,13 +71,76 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscapeDoesNotClos
   EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(FormTest, AcceleratorPressesTheButton) {
+// Alt with a key, typed into the edit. Only an accelerator of a visible, enabled
+// button by its caption of the moment acts, at once, and the focus stays put;
+// nothing else of Alt types or raises a change.
+TEST_F(FormTest, AltWithAKey) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> clicks;
+  };
+  const Case cases[] = {
+      {"accelerator", [] {}, Qt::Key_G, Qt::AltModifier, {"btnGo"}},
+      {"accelerator with Shift", [] {}, Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier, {"btnGo"}},
+      {"letter of no caption", [] {}, Qt::Key_C, Qt::AltModifier, {}},
+      {"digit", [] {}, Qt::Key_5, Qt::AltModifier, {}},
+      {"punctuation", [] {}, Qt::Key_Minus, Qt::AltModifier, {}},
+      {"space", [] {}, Qt::Key_Space, Qt::AltModifier, {}},
+      {"hidden button", [this] { go.hide(); }, Qt::Key_G, Qt::AltModifier, {}},
+      {"disabled button", [this] { go.setEnabled(false); }, Qt::Key_G, Qt::AltModifier, {}},
+      {"new caption's letter",
+       [this] { go.set_caption(tavelorin::cp932("クリア(&C)")); },
+       Qt::Key_C,
+       Qt::AltModifier,
+       {"btnGo"}},
+      {"old caption's letter",
+       [this] { go.set_caption(tavelorin::cp932("クリア(&C)")); },
+       Qt::Key_G,
+       Qt::AltModifier,
+       {}},
+      {"digit accelerator",
+       [this] { other.set_caption("Level &5"); },
+       Qt::Key_5,
+       Qt::AltModifier,
+       {"btnOther"}},
+      {"button without a tab stop",
+       [this] { minus.set_caption("&Reset"); },
+       Qt::Key_R,
+       Qt::AltModifier,
+       {"btnMinus"}},
+  };
+  int changes = 0;
+  edit.OnChange = [&] { ++changes; };
   show_active(form);
-  form.focus(&edit);
-  QTest::keyClick(&edit, Qt::Key_G, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }));  // Qt animates the click
-  EXPECT_EQ(clicks, std::vector<std::string>{"btnGo"});
-  EXPECT_EQ(go.text(), QString::fromUtf8("実行(&G)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    go.show();
+    go.setEnabled(true);
+    go.set_caption(tavelorin::cp932("実行(&G)"));
+    other.set_caption("Other");
+    minus.set_caption("-1");
+    form.focus(&edit);
+    QTest::keyClick(&edit, Qt::Key_End);
+    clicks.clear();
+    changes = 0;
+    c.before();
+    QTest::keyClick(&edit, c.key, c.modifiers);
+    EXPECT_EQ(clicks, c.clicks);  // already: no waiting for an animated click
+    EXPECT_EQ(edit.text(), "123");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(QApplication::focusWidget(), &edit);
+  }
+  // Keys without Alt, and Alt with keys that type nothing, keep their meaning.
+  clicks.clear();
+  QTest::keyClick(&edit, Qt::Key_4);
+  QTest::keyClick(&edit, Qt::Key_Left, Qt::AltModifier);
+  QTest::keyClick(&edit, Qt::Key_G);
+  EXPECT_EQ(edit.text(), "1234g");
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(FormTest, TabFollowsTheOrderAndSkipsControlsWithoutATabStop) {
