@@ -367,6 +367,11 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
       {"btnCansel", {320, 176, 75, 25}, "キャンセル", pgothic, 12},
   };
   EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("当選番号登録"));
+  // Outer bounds 249, 240, 417 x 241 with a classic frame (4-pixel border, 19-pixel caption).
+  EXPECT_EQ(dialog_->pos(), QPoint(249, 240));
+  EXPECT_EQ(dialog_->size(), QSize(417 - 2 * 4, 241 - 2 * 4 - 19));
+  EXPECT_EQ(dialog_->font().family(), QString::fromUtf8(pgothic));
+  EXPECT_EQ(dialog_->font().pixelSize(), 12);
   QSet<QString> descriptions;  // a screen reader tells the components apart by them
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -380,6 +385,15 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
     EXPECT_EQ(text, QString::fromUtf8(row.text));
     EXPECT_EQ(control->font().family(), QString::fromUtf8(row.face));
     EXPECT_EQ(control->font().pixelSize(), row.pixel_height);
+    // Labels and fields in black, the buttons in the window's text colour.
+    if (auto* label = qobject_cast<ui::Label*>(control)) {
+      EXPECT_EQ(label->font_colour(), ui::Colour::from_rgb(0x000000));
+    } else if (qobject_cast<QLineEdit*>(control) != nullptr) {
+      EXPECT_EQ(control->palette().color(QPalette::Text), QColor(0, 0, 0));
+    } else {
+      EXPECT_EQ(control->palette().color(QPalette::ButtonText),
+                QApplication::palette().color(QPalette::ButtonText));
+    }
     EXPECT_FALSE(control->accessibleDescription().isEmpty());
     descriptions.insert(control->accessibleDescription());
   }
