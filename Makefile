@@ -44,12 +44,12 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# Every fuzz target (fuzz/) for FUZZ_SECONDS each, in a clang build of its own with
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every fuzz target (fuzz/) for FUZZ_SECONDS each, JOBS at a time, in a clang build of
+# its own with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELORIN_FUZZ=ON -DTAVELORIN_WINDOWS=OFF -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	@$(BUILD)/bench/tavelorin_bench
