@@ -1,13 +1,14 @@
 """Start-up of Tavelorin against a bare Qt window of the same size (make bench-startup).
 
     /usr/bin/python3 bench/startup_bench.py --build BUILD [--runs 21] [--settle MS]
-                                            [--phases plain,a11y]
+                                            [--phases plain,a11y] [--variant NAME=PATH]...
 
 On a private Xvfb without a window manager, startup_timer (bench/startup/) execs each
 program and reports the time from exec to the first map of its window titled "Tavelorin"
 and the peak RSS of the process. The two programs run interleaved, alternating which goes
 first, after one warm-up round that is not counted; the medians and their ratios are
-printed. Tavelorin runs in a temporary working directory with a complete number.dat, so no
+printed. --variant adds another build of the program to the same rounds (before and after
+a change, say). Tavelorin runs in a temporary working directory with a complete number.dat, so no
 dialog comes up.
 
 Each phase runs in a private D-Bus session of its own:
@@ -32,7 +33,6 @@ import time
 
 sys.dont_write_bytecode = True
 
-PROGRAMS = ("tavelorin", "bare")
 
 # A complete drawing: twelve CP932 lines ended by CR LF.
 NUMBER_FILE = ["[1等]", "123456", "654321", "[2等]", "12345", "[3等]", "1234", "4321",
@@ -100,10 +100,11 @@ def inner(args):
     try:
         prepare_session(args.inner, runtime_dir)
         env = program_environment(args.inner, runtime_dir)
-        argv = {"tavelorin": args.program, "bare": args.bare}
+        argv = json.loads(args.programs)
+        names = list(argv)
         runs = []
         for round_index in range(args.warmup + args.runs):
-            order = PROGRAMS if round_index % 2 == 0 else PROGRAMS[::-1]
+            order = names if round_index % 2 == 0 else names[::-1]
             for name in order:
                 out = subprocess.run([args.timer, "--settle", str(args.settle), "--",
                                       argv[name]], cwd=args.workdir, env=env,
@@ -111,21 +112,22 @@ def inner(args):
                 if out.returncode != 0:
                     sys.exit(f"{out.stderr}{name} did not start (startup_timer exit"
                              f" {out.returncode})")
-                milliseconds, rss_kib = out.stdout.split()
+                milliseconds, rss_kib, cpu_ms = out.stdout.split()
                 if round_index >= args.warmup:
                     runs.append({"program": name, "ms": float(milliseconds),
-                                 "rss_kib": int(rss_kib)})
+                                 "rss_kib": int(rss_kib), "cpu_ms": float(cpu_ms)})
         print(json.dumps(runs))
     finally:
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
-def summary(runs):
+def summary(runs, names):
     row = {}
-    for name in PROGRAMS:
+    for name in names:
         mine = [r for r in runs if r["program"] == name]
         row[name] = (statistics.median(r["ms"] for r in mine),
-                     statistics.median(r["rss_kib"] for r in mine) / 1024)
+                     statistics.median(r["rss_kib"] for r in mine) / 1024,
+                     statistics.median(r["cpu_ms"] for r in mine))
     return row
 
 
@@ -135,7 +137,12 @@ def outer(args):
     args.program = args.program or os.path.join(build, "main", "tavelorin")
     args.bare = args.bare or os.path.join(build, "bench", "tavelorin_bare_window")
     args.timer = args.timer or os.path.join(build, "bench", "startup_timer")
-    for path in (args.program, args.bare, args.timer):
+    programs = {"tavelorin": args.program}
+    for variant in args.variant:
+        name, _, path = variant.partition("=")
+        programs[name] = os.path.abspath(path)
+    programs["bare"] = args.bare
+    for path in (*programs.values(), args.timer):
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")
     workdir = tempfile.mkdtemp(prefix="startup-bench-cwd-")
@@ -152,14 +159,14 @@ def outer(args):
             with tempfile.TemporaryFile(mode="w+") as log:
                 out = subprocess.run(
                     ["dbus-run-session", "--", sys.executable, here, "--inner", phase,
-                     "--program", args.program, "--bare", args.bare, "--timer", args.timer,
+                     "--programs", json.dumps(programs), "--timer", args.timer,
                      "--runs", str(args.runs), "--warmup", str(args.warmup),
                      "--settle", str(args.settle), "--workdir", workdir],
                     env=env, stdout=subprocess.PIPE, stderr=log, text=True)
                 if out.returncode != 0:
                     log.seek(0)
                     sys.exit(f"{log.read()}phase {phase} failed")
-            results[phase] = summary(json.loads(out.stdout.strip().splitlines()[-1]))
+            results[phase] = summary(json.loads(out.stdout.strip().splitlines()[-1]), programs)
     finally:
         server.terminate()
         server.wait()
@@ -169,12 +176,16 @@ def outer(args):
     print(f"Start-up to the first map of the window, medians of {args.runs} interleaved runs"
           f" ({os.cpu_count()} cores, load average {load_before[0]:.1f} before,"
           f" {load_after[0]:.1f} after)")
-    print(f"{'phase':<7}{'tavelorin ms':>14}{'bare ms':>10}{'ratio':>8}"
-          f"{'tavelorin MiB':>16}{'bare MiB':>10}{'ratio':>8}")
+    print("(CPU: user + system time of the whole run, the settling after the map included;"
+          " steadier than the wall clock on a loaded machine)")
+    width = max(len(name) for name in programs)
+    print(f"{'phase':<7}{'program':<{width}}{'ms':>9}{'ratio':>7}{'MiB':>8}{'ratio':>7}"
+          f"{'CPU ms':>9}{'ratio':>7}")
     for phase, row in results.items():
-        (t_ms, t_rss), (b_ms, b_rss) = row["tavelorin"], row["bare"]
-        print(f"{phase:<7}{t_ms:>14.1f}{b_ms:>10.1f}{t_ms / b_ms:>8.2f}"
-              f"{t_rss:>16.1f}{b_rss:>10.1f}{t_rss / b_rss:>8.2f}")
+        b_ms, b_rss, b_cpu = row["bare"]
+        for name, (ms, rss, cpu) in row.items():
+            print(f"{phase:<7}{name:<{width}}{ms:>9.1f}{ms / b_ms:>7.2f}{rss:>8.1f}"
+                  f"{rss / b_rss:>7.2f}{cpu:>9.1f}{cpu / b_cpu:>7.2f}")
 
 
 def main():
@@ -183,6 +194,9 @@ def main():
     parser.add_argument("--program")
     parser.add_argument("--bare")
     parser.add_argument("--timer")
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
+                        help="another build of the program to run interleaved with the others")
+    parser.add_argument("--programs", help=argparse.SUPPRESS)
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--settle", type=int, default=300,

@@ -2,9 +2,10 @@
 //
 //   startup_timer [--title TITLE] [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]
 //
-// Execs PROGRAM and prints one line, "<milliseconds> <peak RSS in KiB>": the time
-// from just before the exec to the first MapNotify of a top-level window titled
-// TITLE (default "Tavelorin"), and the child's peak resident set from wait4. The
+// Execs PROGRAM and prints one line, "<milliseconds> <peak RSS in KiB> <CPU
+// milliseconds>": the time from just before the exec to the first MapNotify of a
+// top-level window titled TITLE (default "Tavelorin"), and the child's peak
+// resident set and user + system time from wait4. The
 // child runs on for --settle milliseconds after the map (default 300, so that its
 // first paint counts towards the peak), then gets SIGTERM. Exit 1 with a message
 // on stderr when the program ends first or no such window maps within --timeout.
@@ -140,6 +141,10 @@ int main(int argc, char* argv[]) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) fail("wait4 failed", 0);
   XCloseDisplay(display);
-  std::printf("%.3f %ld\n", mapped - start, usage.ru_maxrss);
+  const auto cpu_ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  std::printf("%.3f %ld %.1f\n", mapped - start, usage.ru_maxrss,
+              cpu_ms(usage.ru_utime) + cpu_ms(usage.ru_stime));
   return 0;
 }
