@@ -1,9 +1,10 @@
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
@@ -51,6 +52,17 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
   std::_Exit(EXIT_FAILURE);
 }
 
+// The program's own icon when it carries one, else the icon theme's (an icon
+// theme search costs milliseconds, so it is made only when needed). The PNG is
+// read as what it is: left to probe, Qt loads every image plugin to guess.
+QIcon window_icon() {
+  QImageReader reader(QStringLiteral(":/icons/tavelorin.png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
+  if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+  return QIcon::fromTheme(QStringLiteral("tavelorin"));
+}
+
 }  // namespace
 
 namespace detail {
@@ -76,12 +88,16 @@ void init_application(QApplication& app) {
   // The layouts name Windows faces; Debian's IPA Gothic faces have the same roles.
   QFont::insertSubstitution(from_utf8(kPGothic), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(from_utf8(kGothic), QStringLiteral("IPAGothic"));
-  // Installed, the icon theme has it; the program may also carry it itself.
-  QIcon icon = QIcon::fromTheme(QStringLiteral("tavelorin"));
-  if (icon.isNull() && QFile::exists(QStringLiteral(":/icons/tavelorin.png"))) {
-    icon = QIcon(QStringLiteral(":/icons/tavelorin.png"));
-  }
-  if (!icon.isNull()) app.setWindowIcon(icon);
+  // The icon is set once the event loop runs, after the first window is shown:
+  // Qt passes it on to the windows that are open then, and the window appears
+  // without waiting for it.
+  QMetaObject::invokeMethod(
+      &app,
+      [] {
+        const QIcon icon = window_icon();
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
+      },
+      Qt::QueuedConnection);
   // One look on every desktop, the colours included.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(style);
