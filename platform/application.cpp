@@ -85,9 +85,10 @@ void init_application(QApplication& app) {
   // No display name: Qt would append it to every window title ("当選番号登録 — Tavelorin"),
   // and the captions of the layouts are to stand as they are.
   QGuiApplication::setDesktopFileName(QStringLiteral("tavelorin"));
-  // The layouts name Windows faces; Debian's IPA Gothic faces have the same roles.
-  QFont::insertSubstitution(from_utf8(kPGothic), QStringLiteral("IPAPGothic"));
-  QFont::insertSubstitution(from_utf8(kGothic), QStringLiteral("IPAGothic"));
+  // The components get the installed faces (set_font); a font made elsewhere
+  // with a layout's Windows face finds them too.
+  QFont::insertSubstitution(from_utf8(kPGothic), from_utf8(kPGothicInstalled));
+  QFont::insertSubstitution(from_utf8(kGothic), from_utf8(kGothicInstalled));
   // The icon is set once the event loop runs, after the first window is shown:
   // Qt passes it on to the windows that are open then, and the window appears
   // without waiting for it.

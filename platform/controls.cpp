@@ -48,7 +48,8 @@ void set_description(QWidget* control, std::string_view description) {
 }
 
 void set_font(QWidget* control, const Font& font) {
-  QFont qfont(QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size())));
+  const std::string_view face = installed_face(font.face);
+  QFont qfont(QStringList{QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()))});
   qfont.setPixelSize(font.pixel_height);
   qfont.setBold(font.bold);
   if (qobject_cast<Edit*>(control) != nullptr && font.face == kPGothic) {

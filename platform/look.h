@@ -28,10 +28,21 @@ inline constexpr Colour kTeal = Colour::from_rgb(0x008080);
 inline constexpr Colour kPurple = Colour::from_rgb(0x800080);
 inline constexpr Colour kGrey = Colour::from_rgb(0x808080);
 
-// The Windows face names the layouts use; init_application() maps them
-// onto the Japanese Gothic faces Debian ships (IPAPGothic, IPAGothic).
+// The Windows face names the layouts use, and the Japanese Gothic faces Debian
+// ships in their roles (fonts-ipafont-gothic). The layer hands Qt the installed
+// face: asked for a family it does not have, Qt has fontconfig work out a whole
+// fallback list before it tries a substitute.
 inline constexpr std::string_view kPGothic = "ＭＳ Ｐゴシック";  // proportional
 inline constexpr std::string_view kGothic = "ＭＳ ゴシック";     // monospaced
+inline constexpr std::string_view kPGothicInstalled = "IPAPGothic";
+inline constexpr std::string_view kGothicInstalled = "IPAGothic";
+
+// The installed face that stands for a layout's face; any other face as it is.
+constexpr std::string_view installed_face(std::string_view face) {
+  if (face == kPGothic) return kPGothicInstalled;
+  if (face == kGothic) return kGothicInstalled;
+  return face;
+}
 
 struct Font {
   std::string_view face = kPGothic;  // UTF-8

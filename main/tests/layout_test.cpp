@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "main/tests/main_test_support.h"
+#include "platform/tests/faces.h"
 #include "runtime/cp932.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
     EXPECT_TRUE(widget->isVisible());
     EXPECT_EQ(shown_text(widget), tavelorin::cp932(row.text));
 
-    EXPECT_EQ(widget->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(ui::testing::drawn_face(*widget), ui::testing::drawn_face("ＭＳ Ｐゴシック"));
     EXPECT_EQ(widget->font().pixelSize(), row.pixel_height);
     EXPECT_EQ(widget->font().bold(), row.bold);
 

@@ -20,6 +20,7 @@
 
 #include "platform/application.h"
 #include "platform/messages.h"
+#include "platform/tests/faces.h"
 #include "runtime/cp932.h"
 
 namespace {
@@ -370,7 +371,7 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
   // Outer bounds 249, 240, 417 x 241 with a classic frame (4-pixel border, 19-pixel caption).
   EXPECT_EQ(dialog_->pos(), QPoint(249, 240));
   EXPECT_EQ(dialog_->size(), QSize(417 - 2 * 4, 241 - 2 * 4 - 19));
-  EXPECT_EQ(dialog_->font().family(), QString::fromUtf8(pgothic));
+  EXPECT_EQ(ui::testing::drawn_face(*dialog_), ui::testing::drawn_face(pgothic));
   EXPECT_EQ(dialog_->font().pixelSize(), 12);
   QSet<QString> descriptions;  // a screen reader tells the components apart by them
   for (const Row& row : rows) {
@@ -383,7 +384,7 @@ TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text();
     if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
     EXPECT_EQ(text, QString::fromUtf8(row.text));
-    EXPECT_EQ(control->font().family(), QString::fromUtf8(row.face));
+    EXPECT_EQ(ui::testing::drawn_face(*control), ui::testing::drawn_face(row.face));
     EXPECT_EQ(control->font().pixelSize(), row.pixel_height);
     // Labels and fields in black, the buttons in the window's text colour.
     if (auto* label = qobject_cast<ui::Label*>(control)) {
