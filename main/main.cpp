@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "checks/card_check.h"
 #include "main/main_layout.h"
@@ -76,9 +77,12 @@ const ModeLook& look_of(bool business_mode) {
 
 TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
                    ui::SoundService& sound)
-    : ui::Form("fomMain"), numbers_(numbers), fomNumber_(fomNumber), sound_(sound) {
+    : TfomMain(numbers, [&fomNumber]() -> TfomNumber& { return fomNumber; }, sound) {}
+
+TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&()> fomNumber,
+                   ui::SoundService& sound)
+    : ui::Form("fomMain"), numbers_(numbers), fomNumber_(std::move(fomNumber)), sound_(sound) {
   build_layout();
-  fomNumber_.set_owner(*this);
   // The load sequence runs at the first show and after each registration. It is
   // deliberately not tied to activation, which a window manager repeats after
   // every message box.
@@ -91,7 +95,7 @@ void TfomMain::FormCreate() { Mode = 1; }
 void TfomMain::FormActivate() {
   numbers_.LoadNumberFile();
   while (numbers_.NumbersComplete == 0) {
-    fomNumber_.show_modal();  // only the file decides what follows
+    registration_dialog().show_modal();  // only the file decides what follows
     numbers_.LoadNumberFile();
   }
   numbers_.ParseNumbers();
@@ -99,8 +103,17 @@ void TfomMain::FormActivate() {
 
 void TfomMain::btnNumberClick() {
   focus(edtNum);
-  fomNumber_.show_modal();
+  registration_dialog().show_modal();
   FormActivate();
+}
+
+TfomNumber& TfomMain::registration_dialog() {
+  TfomNumber& dialog = fomNumber_();
+  if (&dialog != owned_dialog_) {
+    dialog.set_owner(*this);
+    owned_dialog_ = &dialog;
+  }
+  return dialog;
 }
 
 void TfomMain::edtNum2Enter() { focus(edtNum); }

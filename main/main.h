@@ -4,6 +4,7 @@
 // switch between family mode (whole number, then "実行") and business mode (digit
 // by digit from the ones place).
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -22,6 +23,11 @@ class TfomMain : public ui::Form {
   // `fomNumber` is the registration dialog, shown modally on demand.
   // The layout is built and FormCreate has run when the constructor returns.
   TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber, ui::SoundService& sound);
+  // The same with the dialog made on demand: `fomNumber` is called each time the
+  // dialog is to be shown and returns the one dialog, made at its first call
+  // (with a complete number.dat the program may never need it).
+  TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&()> fomNumber,
+           ui::SoundService& sound);
 
   // Components, as the layout names them (owned by the window, as Qt children).
   ui::Label* lblMode = nullptr;
@@ -126,6 +132,9 @@ class TfomMain : public ui::Form {
   tavelorin::PerClass<std::string> shown_verdicts() const;
 
   tavelorin::WinningNumbers& numbers_;
-  TfomNumber& fomNumber_;
+  // The dialog, made on demand, and owned by this window from its first showing.
+  TfomNumber& registration_dialog();
+  std::function<TfomNumber&()> fomNumber_;
+  TfomNumber* owned_dialog_ = nullptr;
   ui::SoundService& sound_;
 };

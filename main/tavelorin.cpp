@@ -1,5 +1,6 @@
 // Tavelorin: checks lottery card numbers against the winning numbers of a drawing.
 #include <memory>
+#include <optional>
 
 #include "main/main.h"
 #include "number/number.h"
@@ -14,10 +15,17 @@ int main(int argc, char* argv[]) {
   tavelorin::WinningNumbers numbers;
   const std::unique_ptr<ui::SoundService> sound = ui::make_desktop_sound();
 
-  // The main window keeps a reference to the dialog, so the dialog is made first;
-  // neither does anything visible before the main window is shown.
-  TfomNumber fomNumber;
-  TfomMain fomMain(numbers, fomNumber, *sound);  // FormCreate has run: family mode
+  // The registration dialog is made the first time it is to be shown: with a
+  // complete number.dat it is never needed, and building it costs start-up time.
+  // It outlives the main window, which may show it until its end.
+  std::optional<TfomNumber> fomNumber;
+  TfomMain fomMain(
+      numbers,
+      [&fomNumber]() -> TfomNumber& {
+        if (!fomNumber) fomNumber.emplace();
+        return *fomNumber;
+      },
+      *sound);  // FormCreate has run: family mode
 
   fomMain.show();  // the load sequence runs before the window appears
   app.exec();

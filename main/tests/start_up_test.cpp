@@ -1,5 +1,7 @@
 // Start-up, the load sequence and the registration button.
 #include <QTest>
+#include <optional>
+#include <vector>
 
 #include "main/tests/main_test_support.h"
 
@@ -88,6 +90,52 @@ TEST_F(StartUp, BadNumberInTheFileIsReportedAndKeepsTheOldTable) {
   EXPECT_EQ(errors, std::vector<std::string>{sj("'12x456' は整数ではありません.")});
   EXPECT_EQ(numbers.WinNo[1][2], 0);
   EXPECT_TRUE(form->isVisible());
+}
+
+// The program makes the dialog on demand: never with a complete file, at the
+// first showing otherwise (from the load sequence, for an incomplete file), and
+// the same dialog for every later showing.
+TEST_F(StartUp, DialogMadeOnDemandOnlyWhenFirstShown) {
+  struct Case {
+    bool complete_at_start;
+    int made_at_start;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    SCOPED_TRACE(c.complete_at_start ? "complete file" : "incomplete file");
+    std::optional<TfomNumber> made;
+    int makings = 0;
+    std::vector<ui::Form*> shown;
+    ui::set_modal_handler([&](ui::Form& dialog) {
+      shown.push_back(&dialog);
+      write_numbers(kWinning);
+      return ui::kResultOk;
+    });
+    if (c.complete_at_start) {
+      write_numbers(kWinning);
+    } else {
+      write_incomplete_numbers();
+    }
+    form = std::make_unique<TfomMain>(
+        numbers,
+        [&]() -> TfomNumber& {
+          if (!made) {
+            made.emplace();
+            ++makings;
+          }
+          return *made;
+        },
+        sound);
+    form->show();
+    EXPECT_EQ(makings, c.made_at_start);
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(c.made_at_start));
+
+    shown.clear();
+    form->btnNumberClick();
+    form->btnNumberClick();
+    EXPECT_EQ(makings, 1);
+    EXPECT_EQ(shown, (std::vector<ui::Form*>(2, &*made)));
+    form.reset();
+  }
 }
 
 }  // namespace
