@@ -1,6 +1,7 @@
 // One business-mode keystroke through the real main window, offscreen: the key
 // event, edtNumChange, the labels it writes and the completion sound request.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QDir>
@@ -40,29 +41,42 @@ class SilentSound : public ui::SoundService {
 
 // Times every keystroke on its own; the counters give the median and the 99th
 // percentile in microseconds, where the mean would hide a sound server's stalls.
+// The wall clock counts a keystroke that waits (on a lock, on the sound server)
+// or that the scheduler puts off; the thread's CPU time counts only its own work,
+// so on a busy machine the two apart tell waiting from being put off.
 class KeystrokeTimes {
  public:
   template <typename Keystroke>
   void time(Keystroke keystroke) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_us();
     keystroke();
-    times_.push_back(
+    cpu_.push_back(thread_cpu_us() - cpu_start);
+    wall_.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count());
   }
   void report(benchmark::State& state) {
-    if (times_.empty()) return;
-    std::sort(times_.begin(), times_.end());
-    const auto at = [this](double fraction) {
-      return times_[static_cast<std::size_t>(fraction * static_cast<double>(times_.size() - 1))];
-    };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = times_.back();
+    if (wall_.empty()) return;
+    state.counters["p50_us"] = percentile(wall_, 0.50);
+    state.counters["p99_us"] = percentile(wall_, 0.99);
+    state.counters["max_us"] = percentile(wall_, 1.0);
+    state.counters["cpu_p99_us"] = percentile(cpu_, 0.99);
   }
 
  private:
-  std::vector<double> times_;
+  static double thread_cpu_us() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+  }
+  static double percentile(std::vector<double>& times, double fraction) {
+    std::sort(times.begin(), times.end());
+    return times[static_cast<std::size_t>(fraction * static_cast<double>(times.size() - 1))];
+  }
+
+  std::vector<double> wall_;
+  std::vector<double> cpu_;
 };
 
 // Types the sixth digit of 000027 (class 4 wins: the completion sound "win1") and
