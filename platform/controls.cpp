@@ -95,7 +95,11 @@ void Label::set_alignment(Alignment alignment) {
   setAlignment(to_qt(alignment));
 }
 
+// A palette change is a third of what a business-mode keystroke costs, and most
+// writes of a verdict's colours repeat the colour it has.
 void Label::set_colour(Colour background) {
+  if (background_applied_ && background == background_) return;
+  background_applied_ = true;
   background_ = background;
   if (background.kind == Colour::Kind::None) {
     setAutoFillBackground(false);
@@ -108,6 +112,8 @@ void Label::set_colour(Colour background) {
 Colour Label::colour() const { return background_; }
 
 void Label::set_font_colour(Colour colour) {
+  if (font_colour_applied_ && colour == font_colour_) return;
+  font_colour_applied_ = true;
   font_colour_ = colour;
   set_palette_colour(this, {QPalette::WindowText}, colour);
 }

@@ -39,6 +39,7 @@ class Label : public QLabel {
   void set_text(const std::string& text);  // no-op when equal
   void set_auto_size(bool on);
   void set_alignment(Alignment alignment);
+  // Setting a colour the label already has does nothing (no palette change).
   void set_colour(Colour background);  // kNoColour: the window's background shows
   Colour colour() const;
   void set_font_colour(Colour colour);
@@ -57,6 +58,9 @@ class Label : public QLabel {
   Alignment alignment_ = Alignment::Left;
   Colour background_ = kNoColour;
   Colour font_colour_ = kWindowText;
+  // The colours above are in the palette: setting them again changes nothing.
+  bool background_applied_ = false;
+  bool font_colour_applied_ = false;
 };
 
 // A single-line edit.
