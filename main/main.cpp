@@ -258,8 +258,8 @@ void TfomMain::check_business_digits() {
     return;
   }
   const tavelorin::PerClass<std::string> before = shown_verdicts();
-  edtNum2->set_text("");
-  edtNum2->set_text(tavelorin::reverse_cp932(typed));
+  // Emptied, then the reversed text: both changes, but Qt lays out the last only.
+  edtNum2->set_text_steps({"", tavelorin::reverse_cp932(typed)});
   // A letter or a double-byte character ends the run here: the error report
   // shows the reversed text, and the verdicts keep the previous run's state.
   const std::int32_t tail = tavelorin::str_to_int(edtNum2->text());

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QValidator>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,11 @@ class Edit : public QLineEdit {
 
   std::string text() const;  // CP932 bytes as last set or typed
   void set_text(const std::string& text);
+  // set_text of each text in turn, each change raising OnChange as set_text does,
+  // while Qt is given only the last: the texts between are never drawn, and Qt
+  // lays out a text anew for every one it is given. An OnChange raised for a text
+  // between reads it through text(); an error it raises leaves that text shown.
+  void set_text_steps(std::initializer_list<std::string> texts);
   void set_max_length(int cp932_bytes);  // 0: no limit
   void set_read_only(bool read_only);
   void set_tab_stop(bool tab_stop);
@@ -98,6 +104,7 @@ class Edit : public QLineEdit {
   friend class Form;
   friend class InputRules;
   void text_edited(const QString& text);
+  void show_bytes();  // gives Qt the text of bytes_, unless it shows that already
   // The focus came in (OnEnter) / went out within the program (OnExit).
   void arrive(bool select);
   void leave(Qt::FocusReason reason);

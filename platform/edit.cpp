@@ -137,16 +137,37 @@ std::string Edit::text() const { return bytes_; }
 void Edit::set_text(const std::string& text) {
   if (text == bytes_) return;  // Qt would clear the selection and the undo history
   bytes_ = text;
-  const QString shown = detail::to_qstring(text);
-  if (shown != shown_) {
-    shown_ = shown;
-    setting_ = true;
-    setText(shown);
-    setting_ = false;
-  }
+  show_bytes();
   // Raised here rather than from Qt's signal, so that an error in it reaches the
   // handler that set the text without crossing Qt's frames.
   if (OnChange) guard(OnChange);
+}
+
+void Edit::set_text_steps(std::initializer_list<std::string> texts) {
+  if (texts.size() == 0) return;
+  const std::string* last = texts.end() - 1;
+  for (const std::string* text = texts.begin(); text != last; ++text) {
+    if (*text == bytes_) continue;
+    bytes_ = *text;
+    if (!OnChange) continue;
+    try {
+      guard(OnChange);
+    } catch (...) {
+      show_bytes();
+      throw;
+    }
+  }
+  set_text(*last);
+  show_bytes();  // the last text may be the one before it: no change, but not yet shown
+}
+
+void Edit::show_bytes() {
+  const QString shown = detail::to_qstring(bytes_);
+  if (shown == shown_) return;
+  shown_ = shown;
+  setting_ = true;
+  setText(shown);
+  setting_ = false;
 }
 
 void Edit::text_edited(const QString& text) {

@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "platform/tests/window_fixture.h"
 #include "runtime/cp932.h"
+#include "runtime/errors.h"
 
 namespace ui {
 namespace {
@@ -84,6 +85,46 @@ TEST_F(EditTest, ChangeIsRaisedInsideTheCallThatChangedTheText) {
   QTest::sendKeyEvent(QTest::Click, &a, Qt::Key_unknown, QString::fromUtf8("🎯"), Qt::NoModifier);
   EXPECT_EQ(a.QLineEdit::text(), QString::fromUtf8("98🎯"));
   EXPECT_EQ(changes, (std::vector<std::string>{"9", "98", "98?"}));
+}
+
+// Texts set in steps: every change is raised and reads its own text, Qt is given
+// the last text only (one layout, one signal), and an error in a change event
+// leaves the text of that step on the screen.
+TEST_F(EditTest, TextsSetInStepsRaiseEveryChangeAndShowTheLast) {
+  struct Case {
+    std::initializer_list<std::string> steps;
+    std::vector<std::string> changes;
+    QString shown;
+    int qt_changes;
+  };
+  const Case cases[] = {
+      {{"", "54321"}, {"", "54321"}, "54321", 1},
+      {{"", "12345"}, {"", "12345"}, "12345", 0},  // back to the text Qt shows
+      {{"9", "9"}, {"9"}, "9", 1},                  // the last repeats the one before
+      {{"12345"}, {}, "12345", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    a.set_text("12345");
+    int qt_changes = 0;
+    const auto connection =
+        QObject::connect(&a, &QLineEdit::textChanged, [&qt_changes] { ++qt_changes; });
+    changes.clear();
+    a.set_text_steps(c.steps);
+    QObject::disconnect(connection);
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(a.QLineEdit::text(), c.shown);
+    EXPECT_EQ(qt_changes, c.qt_changes);
+  }
+
+  BoxRecorder boxes;
+  a.OnChange = [this] {
+    if (a.text().empty()) throw tavelorin::ConversionError("''");
+  };
+  guard([this] { a.set_text_steps({"", "777"}); });
+  EXPECT_EQ(a.text(), "");
+  EXPECT_EQ(a.QLineEdit::text(), "");
+  EXPECT_EQ(boxes.reports.size(), 1u);
 }
 
 TEST_F(EditTest, ReadsBackTheBytesItWasGivenUntilTheTextChanges) {
