@@ -200,8 +200,9 @@ DIALOG_ROLES = (Atspi.Role.DIALOG, Atspi.Role.ALERT)
 
 
 class Desktop:
-    def __init__(self, artifacts):
+    def __init__(self, artifacts, screen=(1024, 768)):
         self.artifacts = artifacts
+        self.screen_size = screen  # pixels of the screen, width and height
         self.processes = []
         self.shots = 0
         self.runtime_dir = tempfile.mkdtemp(prefix="e2e-runtime-")
@@ -251,7 +252,8 @@ class Desktop:
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+        width, height = self.screen_size
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                      "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -397,6 +399,20 @@ class Desktop:
                              text=True).stdout
         match = re.match(rf"{name}(?:\(\w+\))?(?::| =)\s*(.*)", out.strip())
         return None if match is None or "not found" in match.group(1) else match.group(1)
+
+    def x_frame(self, window):
+        """(left, top, width, height) on the screen of the window with the frame the window
+        manager draws around it."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,
+                             text=True).stdout
+        fields = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        left, top, width, height = (int(re.search(rf"{field}:\s+(-?\d+)", out).group(1))
+                                    for field in fields)
+        extents = self.x_property(window, "_NET_FRAME_EXTENTS")
+        left_edge, right_edge, top_edge, bottom_edge = (
+            (int(n) for n in extents.split(",")) if extents else (0, 0, 0, 0))
+        return (left - left_edge, top - top_edge, width + left_edge + right_edge,
+                height + top_edge + bottom_edge)
 
     def x_geometry(self, window):
         """The window's frame geometry as X reports it: "WxH+X+Y"."""

@@ -46,7 +46,7 @@ def main():
     session = None
     try:
         kind = desktop.WaylandDesktop if args.scenario in scenarios.ON_WAYLAND else desktop.Desktop
-        session = kind(args.artifacts)
+        session = kind(args.artifacts, scenarios.SCREENS.get(args.scenario, (1024, 768)))
         scenarios.ALL[args.scenario](scenarios.Context(session, args.program, workdir,
                                                        args.build))
         session.screenshot("end")

@@ -457,7 +457,42 @@ def sounds(ctx):
     expect(s.wait_exit(), 0, "exit code")
 
 
+def scale_2(ctx):
+    """At display scale 2 on a 1280 x 800 screen both windows lie whole on the screen, and
+    the card field shows the six digits typed into it. (Qt reports places on the
+    accessibility bus unscaled here, so buttons are pressed by their action, not clicked.)"""
+    s = ctx.session
+    width, height = s.screen_size
+
+    def on_screen(title):
+        left, top, w, h = s.x_frame(s.x_window(title))
+        return left >= 0 and top >= 0 and left + w <= width and top + h <= height
+
+    ctx.write_numbers(DRAWING)
+    s.start([ctx.program], ctx.workdir, {"QT_SCALE_FACTOR": "2"})
+    main = MainWindow(s)
+    main.wait_ready()
+    s.type("123456")
+    eventually(lambda: text_of(main.card_field()), "123456", "the card's six digits")
+    eventually(lambda: on_screen(MAIN_TITLE), True, "the main window whole on the screen")
+
+    press(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    eventually(lambda: on_screen(DIALOG_TITLE), True, "the dialog whole on the screen")
+    eventually(lambda: on_screen(MAIN_TITLE), True, "the main window whole under the dialog")
+    expect(dialog.fields(), ("100000", "200000", " 50000", "  1000", "  2000", "    07",
+                             "    27", "    43"), "fields loaded from number.dat")
+    s.screenshot("both-windows")
+    press(dialog.window.button("キャンセル"))
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(text_of(main.card_field()), "123456", "the card after the dialog")
+
+
 ALL = {f.__name__: f for f in (first_start_without_file, incomplete_file, family_card,
                                business_mode, dialog_bad_entry, alt_f4, accessibility,
-                               orca_speaks, menu_start, wayland_card, sounds)}
+                               orca_speaks, menu_start, wayland_card, sounds, scale_2)}
 ON_WAYLAND = {"wayland_card"}
+# Screens other than the usual 1024 x 768.
+SCREENS = {"scale_2": (1280, 800)}

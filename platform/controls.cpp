@@ -55,10 +55,12 @@ void set_font(QWidget* control, const Font& font) {
   if (qobject_cast<Edit*>(control) != nullptr && font.face == kPGothic) {
     // The proportional substitute draws its digits at 0.63 em, wider than the
     // layouts' face, so a six-digit card number would scroll out of its 100-pixel
-    // field. An edit in that face gets its letters tightened to 0.55 em digits.
+    // field. An edit in that face draws its letters narrower, to 0.55 em digits.
+    // Narrower glyphs, not tighter spacing: with less space the ink of the last
+    // digit reached past the cursor, which then cut into it at every display scale.
     const int digit = QFontMetrics(qfont).horizontalAdvance(QLatin1Char('0'));
     const int pitch = (font.pixel_height * 11 + 10) / 20;
-    if (digit > pitch) qfont.setLetterSpacing(QFont::AbsoluteSpacing, pitch - digit);
+    if (digit > pitch) qfont.setStretch(100 * pitch / digit);
   }
   control->setFont(qfont);
   if (auto* label = qobject_cast<Label*>(control)) {

@@ -181,6 +181,7 @@ void Form::showEvent(QShowEvent* event) {
       move(screen_area.center() - QPoint(width() / 2, height() / 2));
     }
   }
+  keep_on_screen();
   if (OnShow) detail::guard_event(OnShow);
   // After the window has appeared, once per showing. Activation events are of no
   // use for this: a window manager repeats them after every message box.
@@ -197,6 +198,7 @@ void Form::hideEvent(QHideEvent* event) {
 
 void Form::activate_showing(unsigned showing) {
   if (showing != showing_count_ || !showing_ || !isVisible()) return;
+  keep_on_screen();  // again with the frame the window system has drawn by now
   QWidget* target = focusWidget();
   if (target == nullptr) target = first_focus_ != nullptr ? first_focus_ : first_tab_stop();
   if (target != nullptr) {
@@ -204,6 +206,25 @@ void Form::activate_showing(unsigned showing) {
     if (edit == nullptr || !edit->entered_) focus(target);
   }
   if (OnActivate) detail::guard_event(OnActivate);
+}
+
+void Form::keep_on_screen() {
+  QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (where == nullptr) return;
+  const QRect area = where->availableGeometry();
+  QRect outer = frameGeometry();
+  // Not framed yet: a classic frame stands in for the one the window manager will draw.
+  if (outer == geometry()) {
+    outer += QMargins(kFrameBorder, kFrameBorder + kFrameCaption, kFrameBorder, kFrameBorder);
+  }
+  // Into the area from the right and bottom first, so that a window larger than it
+  // keeps its top-left corner (and its caption) on the screen.
+  QPoint shift;
+  if (outer.right() > area.right()) shift.rx() = area.right() - outer.right();
+  if (outer.left() + shift.x() < area.left()) shift.rx() = area.left() - outer.left();
+  if (outer.bottom() > area.bottom()) shift.ry() = area.bottom() - outer.bottom();
+  if (outer.top() + shift.y() < area.top()) shift.ry() = area.top() - outer.top();
+  if (!shift.isNull()) move(pos() + shift);
 }
 
 QWidget* Form::first_tab_stop() const {

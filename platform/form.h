@@ -41,6 +41,9 @@ class Form : public QWidget {
   // Fixed single border: not resizable; system menu, minimise and close; no maximise.
   void set_fixed_border();
   void set_centred_at_first_show(bool centred);
+  // Whatever its position or centring, a window that would reach past the available
+  // area of its screen (a large display scale, a small screen) is moved at each
+  // showing just enough to lie inside it, frame included.
   // The window this one belongs to, as a dialog belongs to its main window: the
   // desktop keeps it above the owner and gives it no task-bar entry of its own
   // (transient for the owner on X, the owner's child toplevel on Wayland). The
@@ -91,6 +94,7 @@ class Form : public QWidget {
 
  private:
   void activate_showing(unsigned showing);
+  void keep_on_screen();
   // The accelerator rule above, for a key event sent to the form or one of its
   // controls; true when the form took the event.
   bool take_alt_key(QKeyEvent* event);

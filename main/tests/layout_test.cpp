@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
@@ -197,6 +199,36 @@ TEST_F(Layout, LabelsFitTheirTextKeepingTheirEdge) {
       EXPECT_GT(after.width(), row.width);
     } else {
       EXPECT_EQ(after.x(), row.left);
+    }
+  }
+}
+
+// Six digits and the cursor after them fit every edit of both windows, and no
+// digit's ink reaches past where the cursor stands (a tightened face drew the
+// cursor through the last digit).
+TEST_F(Layout, SixDigitsShowWholeInEveryEdit) {
+  write_numbers(kWinning);
+  start();
+  std::vector<ui::Edit*> edits = {form->edtNum, form->edtNum2};
+  for (ui::Edit* field : dialog->findChildren<ui::Edit*>()) edits.push_back(field);
+  ASSERT_EQ(edits.size(), 10u);
+  for (ui::Edit* edit : edits) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    const QFontMetricsF metrics(edit->font());
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = QRect(0, 0, 100, 35);  // the layout's field, whatever its look now
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const int room =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() -
+        2 * 2;  // the edit's own margin on either side
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      const QString six(6, QLatin1Char(digit));
+      const qreal advance = metrics.horizontalAdvance(six);
+      const QRectF ink = metrics.tightBoundingRect(six);
+      EXPECT_LE(advance + 1, room) << six.toStdString();
+      EXPECT_GE(ink.left(), 0) << six.toStdString();
+      EXPECT_LE(ink.right(), advance + 0.5) << six.toStdString();  // whole pixels of ink
     }
   }
 }

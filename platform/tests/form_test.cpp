@@ -285,5 +285,40 @@ TEST_F(ModalTest, OuterBoundsOfAClassicFrame) {
   EXPECT_EQ(dialog.size(), QSize(417 - 8, 241 - 27));
 }
 
+// A window keeps its place where it fits its screen; where it would reach past the
+// available area, it moves just enough to lie inside, frame included.
+TEST_F(ModalTest, AWindowLiesWithinItsScreen) {
+  const QRect area = dialog.screen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QPoint place;     // outer top-left, screen coordinates
+    QPoint expected;  // where the frame's top-left ends up; (-1, -1): right and bottom edges
+  };
+  const Case cases[] = {
+      {"inside", {249, 240}, {249, 240}},
+      {"past the right and bottom", {area.right() - 100, area.bottom() - 100}, {-1, -1}},
+      {"past the left and top", {area.left() - 50, area.top() - 30}, area.topLeft()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog.set_outer_bounds(c.place.x(), c.place.y(), 417, 241);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();  // the check after the window has appeared
+    const QRect outer = dialog.frameGeometry();
+    EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y();
+    if (c.expected == QPoint(-1, -1)) {
+      EXPECT_EQ(outer.right(), area.right());
+      EXPECT_EQ(outer.bottom(), area.bottom());
+    } else {
+      EXPECT_EQ(outer.topLeft(), c.expected);
+    }
+    dialog.hide();
+  }
+  // A main window centred on the screen stays centred.
+  show_active(form);
+  EXPECT_LE((form.frameGeometry().center() - area.center()).manhattanLength(), 4);
+}
+
 }  // namespace
 }  // namespace ui
