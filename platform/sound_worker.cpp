@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -12,6 +13,8 @@ namespace ui {
 
 namespace {
 constexpr int kNiceness = 10;
+// Between the starts of two sounds: below what a listener tells apart from at once.
+constexpr std::chrono::milliseconds kShortestGap(20);
 }  // namespace
 
 SoundWorker::SoundWorker(std::unique_ptr<SoundOutput> output) : output_(std::move(output)) {}
@@ -21,12 +24,12 @@ SoundWorker::~SoundWorker() {
   requests_.fetch_add(1);
   requests_.notify_one();
   if (thread_.joinable()) thread_.join();
-  delete pending_.exchange(nullptr);
 }
 
 void SoundWorker::play(const std::string& name) {
   if (silent_) return;
-  delete pending_.exchange(new std::string(name));
+  slots_[writing_] = name;  // a name of a few letters needs no allocation
+  writing_ = middle_.exchange(writing_ | kFresh) & ~kFresh;
   requests_.fetch_add(1);
   if (!thread_.joinable()) {
     try {
@@ -55,19 +58,27 @@ void SoundWorker::run() {
   bool tried = false;
   bool open = false;
   std::uint32_t seen = 0;
+  std::chrono::steady_clock::time_point last_start;
   for (;;) {
     requests_.wait(seen);
     // Read before taking the request: what is taken is this one or a later one.
     seen = requests_.load();
     if (stopping_) break;
-    const std::unique_ptr<std::string> name(pending_.exchange(nullptr));
-    if (name != nullptr) {
+    if ((middle_.load() & kFresh) != 0) {
+      // Requests faster than anyone types (key repeat, a benchmark) would keep the
+      // sound server starting sounds that nobody hears, on the cores the GUI
+      // thread needs; the latest of them waits out the gap, then plays.
+      std::this_thread::sleep_until(last_start + kShortestGap);
+      reading_ = middle_.exchange(reading_) & ~kFresh;
       if (!tried) {
         tried = true;
         open = output_->open();
         silent_ = !open;
       }
-      if (open) output_->play(*name);
+      if (open) {
+        output_->play(slots_[reading_]);
+        last_start = std::chrono::steady_clock::now();
+      }
     }
     handled_.store(seen);
     handled_.notify_all();

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the desktop's sound service that hold no libcanberra: the worker
 // thread that takes requests off the GUI thread, and where a sound's file is.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +48,16 @@ class SoundWorker final : public SoundService {
   void run();
 
   std::unique_ptr<SoundOutput> output_;
-  // The request not yet started: play() swaps a new one in, the worker takes it.
-  std::atomic<std::string*> pending_{nullptr};
+  // Three name slots passed round without a lock or an allocation shared between
+  // the threads: play() writes slot writing_ and swaps it with the middle one,
+  // marked fresh; the worker swaps its slot reading_ with the middle one when
+  // that is fresh, and plays it. A fresh slot that play() swaps out again is a
+  // request overtaken before it started.
+  static constexpr unsigned kFresh = 4;
+  std::array<std::string, 3> slots_;
+  unsigned writing_ = 0;
+  unsigned reading_ = 1;
+  std::atomic<unsigned> middle_{2};
   // Counts the requests and the stop; the worker sleeps on it.
   std::atomic<std::uint32_t> requests_{0};
   // Every request up to this count has been started or dropped.
