@@ -414,6 +414,20 @@ class Desktop:
         return (left - left_edge, top - top_edge, width + left_edge + right_edge,
                 height + top_edge + bottom_edge)
 
+    def x_window_property(self, window, name):
+        """The X window id that a property of `window` names (WM_TRANSIENT_FOR), or None."""
+        value = self.x_property(window, name)
+        match = re.search(r"0x[0-9a-fA-F]+", value or "")
+        return None if match is None else int(match.group(0), 16)
+
+    def x_active_window(self):
+        found = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return int(found.stdout) if found.stdout.strip() else None
+
+    def x_name(self, window):
+        return subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True,
+                              text=True).stdout.rstrip("\n")
+
     def x_geometry(self, window):
         """The window's frame geometry as X reports it: "WxH+X+Y"."""
         out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,

@@ -71,6 +71,7 @@ def first_start_without_file(ctx):
     ctx.start()
     box = s.message_box()
     expect(box.title, MAIN_TITLE, "error box caption")
+    box_belongs_to(s, MAIN_TITLE, "error box at start")
     expect(s.answer(box), [NOT_FOUND], "error box at start")
     main = MainWindow(s)
     main.wait_ready()
@@ -79,7 +80,9 @@ def first_start_without_file(ctx):
 
     s.click(main.window.button(DIALOG_TITLE))
     dialog = RegistrationDialog(s)
-    expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [NOT_FOUND], "error box in dialog")
+    box = s.message_box(exclude=(DIALOG_TITLE,))
+    box_belongs_to(s, DIALOG_TITLE, "error box in dialog")
+    expect(s.answer(box), [NOT_FOUND], "error box in dialog")
     dialog.wait_focus("edt1_1")
     expect(dialog.fields(), ("",) * 8, "fields without a file")
     s.screenshot("empty-dialog")
@@ -223,6 +226,7 @@ def dialog_bad_entry(ctx):
     s.type("1234")
     s.key("Tab")
     box = s.message_box(exclude=(DIALOG_TITLE,))
+    box_belongs_to(s, DIALOG_TITLE, "message of a short entry")
     s.screenshot("bad-entry")
     expect(s.answer(box), ["5ケタの数字を入力してください"], "message of a short entry")
     dialog.wait_focus("edt2")
@@ -265,6 +269,18 @@ def dialog_bad_entry(ctx):
     main.wait_ready()
     expect(ctx.numbers(), DRAWING, "number.dat after Cancel from a bad entry")
     ctx.no_message_box()
+
+
+def box_belongs_to(s, title, what):
+    """The active message box is transient for the program's window with this title, not for
+    Qt's hidden group leader (which bears the program's title too)."""
+    def owner():
+        window = s.x_active_window()
+        owner = s.x_window_property(window, "WM_TRANSIENT_FOR") if window else None
+        if owner in (None, window, s.x_window_property(window, "WM_CLIENT_LEADER")):
+            return None
+        return s.x_name(owner)
+    eventually(owner, title, f"the owner of the {what}")
 
 
 def belongs_to_main_window(s):

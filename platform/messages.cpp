@@ -4,8 +4,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <exception>
 
+#include "platform/form.h"
 #include "platform/internal.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -42,13 +44,47 @@ QString shortened(const QString& text) {
   return text.left(head) + QChar(0x2026) + text.right(tail);
 }
 
+// The form a box belongs to: the modal form when one is up (just shown, it may
+// not be active yet), else the active window, else the program's shown form (a
+// box at start comes before the first window is active).
+QWidget* owning_form() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && qobject_cast<Form*>(window) != nullptr) return window;
+  }
+  return nullptr;
+}
+
+// A message box that is transient for its form, so that it stays with that form
+// and has no task-bar entry. Without a parent (which would centre the box on the
+// form) X would link it to Qt's hidden group leader instead.
+class OwnedBox : public QMessageBox {
+ public:
+  OwnedBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
+      : QMessageBox(icon, title, text, Ok), owner_(owner) {}
+
+ protected:
+  // Linked once Qt has placed the box on the screen and before it is mapped: a
+  // transient parent known earlier would have Qt centre the box on it.
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (owner_ != nullptr && owner_->windowHandle() != nullptr && windowHandle() != nullptr) {
+      windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
   // A modal form just shown may not be active yet; it is the one to return to.
   QPointer<QWidget> previous = QApplication::activeWindow() != nullptr
                                    ? QApplication::activeWindow()
                                    : QApplication::activeModalWidget();
-  QMessageBox box(icon, QString::fromUtf8(kApplicationTitle),
-                  shortened(detail::to_qstring(cp932_text)), QMessageBox::Ok);
+  OwnedBox box(icon, QString::fromUtf8(kApplicationTitle),
+               shortened(detail::to_qstring(cp932_text)), owning_form());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   // Asked for once the box is up: a window manager may not focus a box that
