@@ -453,7 +453,19 @@ class Desktop:
 
     def click(self, accessible):
         x, y, w, h = screen_extents(accessible)
-        self.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1")
+        target = (x + w // 2, y + h // 2)
+        # --sync waits for the pointer to move, and one already on the spot (two message boxes
+        # in the same place, the second answered after a press by the accessible action)
+        # never moves: xdotool would wait some 16 s before it clicks.
+        if self.pointer() != target:
+            self.xdotool("mousemove", "--sync", *map(str, target))
+        self.xdotool("click", "1")
+
+    def pointer(self):
+        found = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                               text=True).stdout
+        where = dict(line.split("=", 1) for line in found.split() if "=" in line)
+        return int(where.get("X", -1)), int(where.get("Y", -1))
 
     # ------------------------------------------------------------ colours
 

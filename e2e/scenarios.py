@@ -396,7 +396,7 @@ def menu_start(ctx):
     expect(s.answer(s.message_box()), [NOT_FOUND], "error box at start")
     main = MainWindow(s)
     main.wait_ready()
-    s.click(main.window.button(DIALOG_TITLE))
+    press(main.window.button(DIALOG_TITLE))
     expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [NOT_FOUND], "error box in dialog")
     dialog = RegistrationDialog(s)
     for name, number in zip(FIELDS, ("100000", "200000", "50000", "1000", "2000", "07", "27",
