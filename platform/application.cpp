@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
@@ -52,14 +53,20 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
   std::_Exit(EXIT_FAILURE);
 }
 
-// The program's own icon when it carries one, else the icon theme's (an icon
-// theme search costs milliseconds, so it is made only when needed). The PNG is
-// read as what it is: left to probe, Qt loads every image plugin to guess.
+// The program's own icon when it carries one, in every size it carries, else the
+// icon theme's (an icon theme search costs milliseconds, so it is made only when
+// needed). Each PNG is read as what it is: left to probe, Qt loads every image
+// plugin to guess.
 QIcon window_icon() {
-  QImageReader reader(QStringLiteral(":/icons/tavelorin.png"), "png");
-  reader.setAutoDetectImageFormat(false);
-  const QImage image = reader.read();
-  if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+  QIcon icon;
+  const QDir resources(QStringLiteral(":/icons"), QStringLiteral("*.png"));
+  for (const QString& name : resources.entryList(QDir::Files)) {
+    QImageReader reader(resources.filePath(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  if (!icon.isNull()) return icon;
   return QIcon::fromTheme(QStringLiteral("tavelorin"));
 }
 
