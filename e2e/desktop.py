@@ -25,8 +25,15 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-TIMEOUT = 10.0  # seconds; generous because ctest may run two sessions on two busy cores
+# Seconds. A deadline only bounds how long a failure takes to show: a wait that is met ends
+# at once. On two cores loaded to ~10 by other builds, with Orca questioning the program
+# over the accessibility bus, a step that takes 0.1 s alone was seen to take several
+# seconds, so the deadline is far above anything seen (run.py prints the slowest waits).
+TIMEOUT = 30.0
 POLL = 0.03
+
+# (seconds waited, what) of every wait that was met, for the slowest to be reported.
+waits = []
 
 
 class Failure(AssertionError):
@@ -51,16 +58,17 @@ def eventually(probe, expected, what, timeout=TIMEOUT):
     """Polls probe() until it returns expected; fails with the last value seen."""
     def fail(value):
         return f"{what}: expected {expected!r}, last seen {value!r}"
-    return _poll(probe, lambda value: value == expected, fail, timeout)
+    return _poll(probe, lambda value: value == expected, what, fail, timeout)
 
 
 def wait_for(probe, what, timeout=TIMEOUT):
     """Polls probe() until it returns something true, and returns that."""
-    return _poll(probe, bool, lambda value: f"timed out waiting for {what}", timeout)
+    return _poll(probe, bool, what, lambda value: f"timed out waiting for {what}", timeout)
 
 
-def _poll(probe, done, fail, timeout):
-    deadline = time.monotonic() + timeout
+def _poll(probe, done, what, fail, timeout):
+    started = time.monotonic()
+    deadline = started + timeout
     while True:
         pump_events()
         try:
@@ -68,10 +76,16 @@ def _poll(probe, done, fail, timeout):
         except (GLib.Error, LookupError) as error:  # a window vanished or is not there yet
             value = error
         if not isinstance(value, Exception) and done(value):
+            waits.append((time.monotonic() - started, what))
             return value
         if time.monotonic() > deadline:
-            raise Failure(fail(value))
+            raise Failure(f"{fail(value)} (after {time.monotonic() - started:.1f} s)")
         time.sleep(POLL)
+
+
+def slowest_waits(count=3):
+    """The longest waits that were met, as "what: N.N s"."""
+    return [f"{what}: {seconds:.1f} s" for seconds, what in sorted(waits, reverse=True)[:count]]
 
 
 def pump_events():

@@ -67,6 +67,8 @@ def main():
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{args.scenario}: {'passed' if result == 0 else 'FAILED'} in "
           f"{time.monotonic() - started:.1f} s; artifacts in {args.artifacts}")
+    print("slowest waits (deadline %.0f s): %s" % (desktop.TIMEOUT,
+                                                   "; ".join(desktop.slowest_waits())))
     return result
 
 

@@ -16,9 +16,10 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
-from desktop import Failure, wait_for
+from desktop import TIMEOUT, Failure, wait_for
 
 SPEECH_MODULE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
 LOCK_WAIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
@@ -75,10 +76,37 @@ class ScreenReader:
                    GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("NO_AT_BRIDGE", None)
         open(self.log_path, "w").close()
-        self.process = session._spawn(["orca", "--user-prefs", prefs], env=env)
-        # Orca greets when it is up and listening.
-        wait_for(self.lines, "Orca to start speaking", timeout=60.0)
+        self.process = session._spawn(["orca", "--user-prefs", prefs, *self._debug_log()],
+                                      env=env)
+        # Orca greets when it is up and listening. It starts slowly on a busy machine.
+        wait_for(lambda: self._running() and self.lines(), "Orca to start speaking",
+                 timeout=60.0)
         self.wait_quiet()
+
+    def _debug_log(self):
+        """With TAVELORIN_E2E_ORCA_DEBUG=1, Orca's debug log goes to orca-debug.log in the
+        artifacts. Orca writes it through a pseudo-terminal: a plain file would stay in
+        Orca's buffer and be lost when Orca is stopped."""
+        if os.environ.get("TAVELORIN_E2E_ORCA_DEBUG") != "1":
+            return []
+        master, slave = os.openpty()
+        out = open(os.path.join(self.session.artifacts, "orca-debug.log"), "wb")
+
+        def copy():
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # every writer has closed the terminal
+                    break
+                if not chunk:
+                    break
+                out.write(chunk)
+                out.flush()
+            out.close()
+
+        threading.Thread(target=copy, daemon=True).start()
+        self._debug_terminal = slave  # kept open until Orca is gone, so reads never fail early
+        return ["--debug-file", os.ttyname(slave)]
 
     def close(self):
         if self.process.poll() is None:
@@ -91,6 +119,13 @@ class ScreenReader:
         shutil.rmtree(self.home, ignore_errors=True)
         os.close(self._lock)
 
+    def _running(self):
+        """Fails at once when Orca has ended (it ends at start when it sees another Orca
+        of this user; its output is in desktop.log)."""
+        if self.process.poll() is not None:
+            raise Failure(f"Orca ended with exit code {self.process.returncode}")
+        return True
+
     def lines(self):
         with open(self.log_path, encoding="utf-8") as log:
             return [json.loads(line) for line in log if line.endswith("\n")]
@@ -101,8 +136,7 @@ class ScreenReader:
     def spoken(self, since=0):
         """The texts of speak calls since the mark: what a synthesizer would have said.
         Key echo (speakKeyEvent, speakCharacter) is left out."""
-        if self.process.poll() is not None:
-            raise Failure(f"Orca ended with exit code {self.process.returncode}")
+        self._running()
         return [entry["text"] for entry in self.lines()[since:]
                 if entry["call"] == "speak" and entry["text"]]
 
@@ -118,7 +152,7 @@ class ScreenReader:
             if now != count:
                 count, since = now, time.monotonic()
 
-    def said(self, since, text, what, timeout=20.0):
+    def said(self, since, text, what, timeout=TIMEOUT):
         """Waits until Orca has said `text` (a whole utterance) after the mark."""
         try:
             wait_for(lambda: text in self.spoken(since), what, timeout=timeout)
