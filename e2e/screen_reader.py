@@ -23,6 +23,7 @@ from desktop import TIMEOUT, Failure, wait_for
 
 SPEECH_MODULE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
 LOCK_WAIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
+START_WAIT = 120.0  # seconds
 QUIET = 0.7  # seconds without new speech after which Orca is taken to have finished
 
 
@@ -78,9 +79,10 @@ class ScreenReader:
         open(self.log_path, "w").close()
         self.process = session._spawn(["orca", "--user-prefs", prefs, *self._debug_log()],
                                       env=env)
-        # Orca greets when it is up and listening. It starts slowly on a busy machine.
+        # Orca greets when it is up and listening. It starts slowly on a busy machine: some
+        # 10 s at a load of 10 on two cores, over 20 s when it gets little of the CPU.
         wait_for(lambda: self._running() and self.lines(), "Orca to start speaking",
-                 timeout=60.0)
+                 timeout=START_WAIT)
         self.wait_quiet()
 
     def _debug_log(self):
