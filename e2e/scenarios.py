@@ -290,7 +290,8 @@ def belongs_to_main_window(s):
     expect(s.x_property(dialog, "WM_TRANSIENT_FOR"),
            f"window id # {hex(s.x_window(MAIN_TITLE))}", "the dialog's WM_TRANSIENT_FOR")
     # Outer top-left 249,240; client 417 x 241 less the classic frame (4 + 4, 4 + 4 + 19).
-    expect(s.x_geometry(dialog), "409x214+249+240", "the dialog's geometry")
+    # The window manager frames and places a window a moment after it maps.
+    eventually(lambda: s.x_geometry(dialog), "409x214+249+240", "the dialog's geometry")
     actions = s.x_property(dialog, "_NET_WM_ALLOWED_ACTIONS") or ""
     for action in ("RESIZE", "MAXIMIZE_HORZ", "MINIMIZE", "CLOSE"):
         if f"_NET_WM_ACTION_{action}" not in actions:
