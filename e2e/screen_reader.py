@@ -22,7 +22,7 @@ import time
 from desktop import TIMEOUT, Failure, wait_for
 
 SPEECH_MODULE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
-LOCK_WAIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
+HOLD_LIMIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
 START_WAIT = 120.0  # seconds
 QUIET = 0.7  # seconds without new speech after which Orca is taken to have finished
 
@@ -38,21 +38,30 @@ def _other_orcas():
 
 
 def _lock_machine_wide():
-    """Waits for the right to run Orca as this user; held until this process ends."""
+    """Waits for the right to run Orca as this user; held until this process ends.
+
+    Scenarios of several checkouts may queue for it and take their turns, so the wait as a
+    whole has no limit here (ctest's time-out bounds it): what fails is one holder keeping
+    the lock for longer than HOLD_LIMIT, which only a scenario that hangs does."""
     path = os.path.join(tempfile.gettempdir(), f"tavelorin-e2e-orca-{os.getuid()}.lock")
     fd = os.open(path, os.O_RDWR | os.O_CREAT, 0o600)
-    deadline = time.monotonic() + LOCK_WAIT
+    holder, since = None, time.monotonic()
     while True:
         try:
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
             break
         except BlockingIOError:
-            if time.monotonic() > deadline:
-                raise Failure(f"another Orca scenario held {path} for {LOCK_WAIT:.0f} s")
+            now = os.pread(fd, 200, 0).decode(errors="replace")  # what the holder wrote
+            if now != holder:
+                holder, since = now, time.monotonic()
+            elif time.monotonic() - since > HOLD_LIMIT:
+                raise Failure(f"one Orca scenario ({holder or 'unnamed'}) held {path} for "
+                              f"{HOLD_LIMIT:.0f} s")
             time.sleep(0.2)
+    os.ftruncate(fd, 0)
+    os.pwrite(fd, f"pid {os.getpid()} since {time.strftime('%H:%M:%S')}".encode(), 0)
     # An Orca started by hand, outside any harness, holds no lock: wait for it to end too.
-    wait_for(lambda: not _other_orcas(), "no other Orca of this user", max(
-        5.0, deadline - time.monotonic()))
+    wait_for(lambda: not _other_orcas(), "no other Orca of this user", HOLD_LIMIT)
     return fd
 
 
