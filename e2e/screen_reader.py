@@ -19,7 +19,7 @@ import tempfile
 import threading
 import time
 
-from desktop import TIMEOUT, Failure, wait_for
+from harness.waiting import TIMEOUT, Failure, wait_for
 
 SPEECH_MODULE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
 HOLD_LIMIT = 150.0  # seconds; another checkout's Orca scenario takes well under a minute
@@ -32,8 +32,9 @@ def available():
 
 
 def _other_orcas():
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                           capture_output=True, text=True)
+    found = subprocess.run(
+        ["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True
+    )
     return found.stdout.split()
 
 
@@ -55,8 +56,10 @@ def _lock_machine_wide():
             if now != holder:
                 holder, since = now, time.monotonic()
             elif time.monotonic() - since > HOLD_LIMIT:
-                raise Failure(f"one Orca scenario ({holder or 'unnamed'}) held {path} for "
-                              f"{HOLD_LIMIT:.0f} s")
+                raise Failure(
+                    f"one Orca scenario ({holder or 'unnamed'}) held {path} for "
+                    f"{HOLD_LIMIT:.0f} s"
+                )
             time.sleep(0.2)
     os.ftruncate(fd, 0)
     os.pwrite(fd, f"pid {os.getpid()} since {time.strftime('%H:%M:%S')}".encode(), 0)
@@ -75,23 +78,43 @@ class ScreenReader:
         os.makedirs(prefs)
         speech = {"speechServerFactory": "speech_log", "speechServerInfo": None}
         with open(os.path.join(prefs, "user-settings.conf"), "w") as out:
-            json.dump({"general": dict(speech),
-                       "profiles": {"default": {"profile": ["Default", "default"], **speech}},
-                       "pronunciations": {}, "keybindings": {}}, out)
-        xdg = {name: os.path.join(self.home, sub) for name, sub in (
-            ("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
-            ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state"))}
-        env = dict(os.environ, HOME=self.home, **xdg, TAVELORIN_SPEECH_LOG=self.log_path,
-                   PYTHONPATH=SPEECH_MODULE_DIR, PYTHONDONTWRITEBYTECODE="1",
-                   GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            json.dump(
+                {
+                    "general": dict(speech),
+                    "profiles": {"default": {"profile": ["Default", "default"], **speech}},
+                    "pronunciations": {},
+                    "keybindings": {},
+                },
+                out,
+            )
+        xdg = {
+            name: os.path.join(self.home, sub)
+            for name, sub in (
+                ("XDG_CONFIG_HOME", ".config"),
+                ("XDG_DATA_HOME", ".local/share"),
+                ("XDG_CACHE_HOME", ".cache"),
+                ("XDG_STATE_HOME", ".local/state"),
+            )
+        }
+        env = dict(
+            os.environ,
+            HOME=self.home,
+            **xdg,
+            TAVELORIN_SPEECH_LOG=self.log_path,
+            PYTHONPATH=SPEECH_MODULE_DIR,
+            PYTHONDONTWRITEBYTECODE="1",
+            GSETTINGS_BACKEND="memory",
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+        )
         env.pop("NO_AT_BRIDGE", None)
         open(self.log_path, "w").close()
-        self.process = session._spawn(["orca", "--user-prefs", prefs, *self._debug_log()],
-                                      env=env)
+        self.process = session._spawn(["orca", "--user-prefs", prefs, *self._debug_log()], env=env)
         # Orca greets when it is up and listening. It starts slowly on a busy machine: some
         # 10 s at a load of 10 on two cores, over 20 s when it gets little of the CPU.
-        wait_for(lambda: self._running() and self.lines(), "Orca to start speaking",
-                 timeout=START_WAIT)
+        wait_for(
+            lambda: self._running() and self.lines(), "Orca to start speaking", timeout=START_WAIT
+        )
         self.wait_quiet()
 
     def _debug_log(self):
@@ -148,8 +171,11 @@ class ScreenReader:
         """The texts of speak calls since the mark: what a synthesizer would have said.
         Key echo (speakKeyEvent, speakCharacter) is left out."""
         self._running()
-        return [entry["text"] for entry in self.lines()[since:]
-                if entry["call"] == "speak" and entry["text"]]
+        return [
+            entry["text"]
+            for entry in self.lines()[since:]
+            if entry["call"] == "speak" and entry["text"]
+        ]
 
     def wait_quiet(self, timeout=20.0):
         """Waits until nothing new has been said for QUIET seconds."""

@@ -1,17 +1,18 @@
 """Tavelorin's two windows as the harness sees them.
 
-Components are found at their layout places (client-area pixels), because the accessibility
-bus carries no object names; the captions of buttons are their accessible names, with the
-accelerator's "&" dropped by Qt.
+Every component is found by its accessible description, the text a screen reader reads out
+after its visible text, so no layout geometry is repeated here; buttons are found by their
+captions (their accessible names, with the accelerator's "&" dropped by Qt).
 """
 
-from desktop import (EDIT_ROLES, LABEL_ROLES, Atspi, eventually, has_state, showing,
-                     text_of, wait_for)
+from harness.accessible import EDIT_ROLES, LABEL_ROLES, Atspi, has_state, showing, text_of
+from harness.waiting import eventually, wait_for
 
 MAIN_TITLE = "Tavelorin"
 DIALOG_TITLE = "当選番号登録"
 
 HEADERS = ("[1等]", "[2等]", "[3等]", "[4等]")
+CLASSES = range(1, 5)
 
 
 def number_file(class1, class2, class3, class4):
@@ -24,16 +25,15 @@ def raw_file(lines):
     return "".join(line + "\r\n" for line in lines).encode("cp932")
 
 
-# Family-mode look of the main window.
-CARD_FIELD = (112, 48)
-MODE_LABEL = (32, 8)
-HINT_LABEL = (224, 48)
-VERDICTS = ((64, 144), (155, 144), (245, 144), (336, 144))
-DISTANCE_RIGHT_EDGES = (112, 201, 288, 384)
-DISTANCE_TOP = 192
-CARD_TALLY_RIGHT_EDGE = 49
-WIN_TALLY_RIGHT_EDGES = (134, 228, 318, 409)
-TALLY_TOP = 216
+# The main window's components by their accessible descriptions.
+CARD_FIELD = "くじの番号を入力する欄"
+NUMBER_DISPLAY = "一の位から入力した番号を正しい順に表示する欄"
+MODE_LABEL = "いまのモード"
+HINT_LABEL = "入力のしかた"
+VERDICTS = tuple(f"{k}等の判定" for k in CLASSES)
+DISTANCES = tuple(f"{k}等の当選番号までの差" for k in CLASSES)
+DISTANCE_UNITS = tuple(f"{k}等の差の単位" for k in CLASSES)
+TALLIES = ("照合したくじの枚数", *(f"{k}等のあたりの枚数" for k in CLASSES))
 
 
 class MainWindow:
@@ -48,71 +48,80 @@ class MainWindow:
                 return w
         return None
 
-    def _once(self, key, find):
-        """Components live as long as the window: each is looked up once."""
-        if key not in self._found:
-            self._found[key] = find()
-        return self._found[key]
-
-    def _edit_at_card_place(self, read_only):
-        for a, place in self.window.placed(EDIT_ROLES):
-            if place[:2] == CARD_FIELD and has_state(a, Atspi.StateType.READ_ONLY) == read_only:
-                return a
-        raise LookupError("no edit at the card field's place")
+    def _described(self, *descriptions, roles=None):
+        """The components with these descriptions; they live as long as the window, so
+        each is looked up once."""
+        missing = [d for d in descriptions if d not in self._found]
+        if missing:
+            everything = self.window.by_description(roles)
+            for description in missing:
+                if description not in everything:
+                    raise LookupError(f"no component described as {description!r}")
+                self._found[description] = everything[description]
+        return [self._found[d] for d in descriptions]
 
     def card_field(self):
-        """edtNum: the editable one of the two edits at the card field's place."""
-        return self._once("edtNum", lambda: self._edit_at_card_place(False))
+        """edtNum, where the card is typed."""
+        return self._described(CARD_FIELD, roles=EDIT_ROLES)[0]
 
     def number_display(self):
         """edtNum2: the read-only edit under the card field."""
-        return self._once("edtNum2", lambda: self._edit_at_card_place(True))
+        return self._described(NUMBER_DISPLAY, roles=EDIT_ROLES)[0]
 
     def verdict_labels(self):
-        return self._once("verdicts", lambda: [self.window.at(x, y, LABEL_ROLES)
-                                               for x, y in VERDICTS])
+        return self._described(*VERDICTS, roles=LABEL_ROLES)
 
     def verdicts(self):
         return tuple(text_of(a) for a in self.verdict_labels())
 
     def distances(self):
-        labels = self._once("distances", lambda: [self.window.right_at(r, DISTANCE_TOP)
-                                                  for r in DISTANCE_RIGHT_EDGES])
-        return tuple(text_of(a) for a in labels)
+        return tuple(text_of(a) for a in self._described(*DISTANCES, roles=LABEL_ROLES))
 
     def distances_shown(self):
-        """How many of the distance labels and their "番違い" show (hidden ones lose their
-        place on the accessibility bus)."""
-        return sum(1 for a, place in self.window.placed(LABEL_ROLES)
-                   if place[1] == DISTANCE_TOP and showing(a))
+        """How many of the distance labels and their "番違い" show (hidden ones may leave
+        the accessibility bus altogether)."""
+        shown = DISTANCES + DISTANCE_UNITS
+        return sum(
+            1
+            for a in self.window.components(LABEL_ROLES)
+            if a.get_description() in shown and showing(a)
+        )
 
     def tally_labels(self):
-        rights = (CARD_TALLY_RIGHT_EDGE, *WIN_TALLY_RIGHT_EDGES)
-        return self._once("tallies", lambda: [self.window.right_at(r, TALLY_TOP)
-                                              for r in rights])
+        return self._described(*TALLIES, roles=LABEL_ROLES)
 
     def tallies(self):
         """(cards checked, wins of class 1, 2, 3, 4)."""
         return tuple(text_of(a) for a in self.tally_labels())
 
     def mode_label(self):
-        return self._once("lblMode", lambda: self.window.at(*MODE_LABEL, LABEL_ROLES))
+        return self._described(MODE_LABEL, roles=LABEL_ROLES)[0]
 
     def hint(self):
-        return text_of(self._once("lblHint", lambda: self.window.at(*HINT_LABEL, LABEL_ROLES)))
+        return text_of(self._described(HINT_LABEL, roles=LABEL_ROLES)[0])
 
     def wait_ready(self):
         """Waits until the window is the active one with the focus in the card field."""
         eventually(self.window.is_active, True, "main window active")
-        eventually(lambda: has_state(self.card_field(), Atspi.StateType.FOCUSED), True,
-                   "focus in the card field")
+        eventually(
+            lambda: has_state(self.card_field(), Atspi.StateType.FOCUSED),
+            True,
+            "focus in the card field",
+        )
 
 
-# The registration dialog's fields in tab order, with their places.
+# The registration dialog's fields in tab order, with their accessible descriptions.
 FIELDS = {
-    "edt1_1": (72, 14), "edt1_2": (185, 14), "edt2": (72, 52), "edt3_1": (72, 90),
-    "edt3_2": (185, 90), "edt4_1": (72, 128), "edt4_2": (185, 128), "edt4_3": (296, 128),
+    "edt1_1": "1等の当選番号(1つ目、6ケタ)",
+    "edt1_2": "1等の当選番号(2つ目、6ケタ)",
+    "edt2": "2等の当選番号(5ケタ)",
+    "edt3_1": "3等の当選番号(1つ目、4ケタ)",
+    "edt3_2": "3等の当選番号(2つ目、4ケタ)",
+    "edt4_1": "4等の当選番号(1つ目、2ケタ)",
+    "edt4_2": "4等の当選番号(2つ目、2ケタ)",
+    "edt4_3": "4等の当選番号(3つ目、2ケタ)",
 }
+FIELD_NAMES = {description: name for name, description in FIELDS.items()}
 
 
 class RegistrationDialog:
@@ -121,20 +130,18 @@ class RegistrationDialog:
         self.window = session.window(DIALOG_TITLE)
 
     def field(self, name):
-        return self.window.at(*FIELDS[name], EDIT_ROLES)
+        return self.window.described(FIELDS[name], EDIT_ROLES)
 
     def fields(self):
-        by_place = {place[:2]: a for a, place in self.window.placed(EDIT_ROLES)}
-        return tuple(text_of(by_place[at]) for at in FIELDS.values())
+        edits = self.window.by_description(EDIT_ROLES)
+        return tuple(text_of(edits[description]) for description in FIELDS.values())
 
     def focused_field(self):
         """The name of the field with the focus, else the role of what has it, or None."""
         focused = self.window.focused()
         if focused is None:
             return None
-        place = self.window.extents(focused)[:2]
-        return next((name for name, at in FIELDS.items() if at == place),
-                    focused.get_role_name())
+        return FIELD_NAMES.get(focused.get_description(), focused.get_role_name())
 
     def wait_focus(self, name):
         eventually(self.focused_field, name, f"focus in {name}")
@@ -144,39 +151,3 @@ class RegistrationDialog:
 
     def wait_closed(self):
         eventually(lambda: showing(self.window.accessible), False, "the dialog to close")
-
-
-def colour_distance(a, b):
-    return max(abs(int(a[i:i + 2], 16) - int(b[i:i + 2], 16)) for i in (1, 3, 5))
-
-
-def look(session, accessible, shot):
-    """(background, text colour) of a component: its commonest colour, and the colour that
-    lies farthest from it (the core of the glyphs; anti-aliased edges lie in between)."""
-    counts = session.colours(accessible, shot)
-    back = max(counts, key=counts.get)
-    others = [c for c in counts if c != back]
-    if not others:
-        return back, None
-    return back, max(others, key=lambda c: colour_distance(c, back))
-
-
-def expect_looks(session, label, expectations):
-    """Checks (component, background, text colour or None, what) on screenshots.
-
-    The window paints a moment after the accessibility bus reports a new text, so this
-    takes screenshots until all match or time runs out; the last one stays as `label`."""
-    path = session.screenshot(label)
-
-    def mismatches():
-        found = []
-        for accessible, back, text, what in expectations:
-            actual_back, actual_text = look(session, accessible, path)
-            if actual_back != back or (text is not None and (
-                    actual_text is None or colour_distance(actual_text, text) > 48)):
-                found.append(f"{what}: {actual_back} with text {actual_text}")
-        if found:
-            session.capture(path)
-        return found
-
-    eventually(mismatches, [], f"colours on {path}")

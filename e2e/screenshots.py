@@ -25,12 +25,27 @@ import tempfile
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
 import run  # noqa: E402
-from desktop import eventually, text_of, wait_for  # noqa: E402
-from scenarios import BLACK, PURPLE, RED, WHITE, YELLOW, Context, check_card  # noqa: E402
-from screens import (DIALOG_TITLE, MAIN_TITLE, MainWindow, RegistrationDialog,  # noqa: E402
-                     expect_looks, number_file)
+from harness.accessible import text_of  # noqa: E402
+from harness.desktop import Desktop  # noqa: E402
+from harness.pictures import expect_looks  # noqa: E402
+from harness.waiting import eventually, wait_for  # noqa: E402
+from scenarios.common import (  # noqa: E402
+    BLACK,
+    PURPLE,
+    RED,
+    WHITE,
+    YELLOW,
+    Context,
+    check_card,
+)
+from screens import (  # noqa: E402
+    DIALOG_TITLE,
+    MAIN_TITLE,
+    MainWindow,
+    RegistrationDialog,
+    number_file,
+)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -46,33 +61,22 @@ FAMILY_DISTANCES = ("13", "11098", "878", "0")
 BUSINESS_DIGITS = "720000"
 BUSINESS_VERDICTS = ("はずれ", "はずれ", "はずれ", "あたり")
 
-DIALOG_FIELDS = ("123456", "654321", " 12345", "  1234", "  4321", "    07", "    27",
-                 "    43")
-
-
-def x_window(session, title):
-    """The X window id of the program's mapped top-level window with this title."""
-    def find():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                str(session.program.pid)], capture_output=True, text=True)
-        for window in found.stdout.split():
-            name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
-                                  text=True).stdout.rstrip("\n")
-            if name == title:
-                return window
-        return None
-    return wait_for(find, f"the X window {title!r}")
+DIALOG_FIELDS = ("123456", "654321", " 12345", "  1234", "  4321", "    07", "    27", "    43")
 
 
 def save_window(session, title, path):
     """Saves the window with its openbox frame once two captures in a row are the same: the
     last repaint is done (a blinking text cursor settles in either phase)."""
-    window = x_window(session, title)
+    window = str(wait_for(lambda: session.x_window(title), f"the X window {title!r}"))
     scratch = path + ".part"
 
     def capture():
-        subprocess.run(["import", "-window", window, "-frame", "-strip", "png:" + scratch],
-                       check=True, stdout=session.log, stderr=session.log)
+        subprocess.run(
+            ["import", "-window", window, "-frame", "-strip", "png:" + scratch],
+            check=True,
+            stdout=session.log,
+            stderr=session.log,
+        )
         with open(scratch, "rb") as f:
             return f.read()
 
@@ -108,9 +112,15 @@ def take_pictures(ctx, out):
     eventually(main.distances, FAMILY_DISTANCES, f"distances of {FAMILY_CARD}")
     eventually(main.tallies, ("1", "0", "0", "0", "1"), f"tallies after {FAMILY_CARD}")
     labels = main.verdict_labels()
-    expect_looks(s, "family", [(labels[0], WHITE, RED, "narrow miss of class 1"),
-                               (labels[1], WHITE, BLACK, "miss of class 2"),
-                               (labels[3], YELLOW, PURPLE, "hit of class 4")])
+    expect_looks(
+        s,
+        "family",
+        [
+            (labels[0], WHITE, RED, "narrow miss of class 1"),
+            (labels[1], WHITE, BLACK, "miss of class 2"),
+            (labels[3], YELLOW, PURPLE, "hit of class 4"),
+        ],
+    )
     main.wait_ready()
     save_window(s, MAIN_TITLE, os.path.join(out, "main-family.png"))
 
@@ -136,15 +146,18 @@ def take_pictures(ctx, out):
 
 def main():
     parser = argparse.ArgumentParser(description="Takes the README's pictures.")
-    parser.add_argument("program", nargs="?",
-                        default=os.path.join(ROOT, "build", "main", "tavelorin"))
+    parser.add_argument(
+        "program", nargs="?", default=os.path.join(ROOT, "build", "main", "tavelorin")
+    )
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "images"))
     args = parser.parse_args()
 
     if os.environ.get(run.PRIVATE_SESSION) != "1":
         env = dict(os.environ, **{run.PRIVATE_SESSION: "1"})
-        return subprocess.call(["dbus-run-session", "--", sys.executable,
-                                os.path.abspath(__file__), *sys.argv[1:]], env=env)
+        return subprocess.call(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+            env=env,
+        )
     program = os.path.abspath(args.program)
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
@@ -152,11 +165,12 @@ def main():
     workdir = tempfile.mkdtemp(prefix="tavelorin-screenshots-cwd-")
     session = None
     try:
-        session = desktop.Desktop(artifacts)
+        session = Desktop(artifacts)
         take_pictures(Context(session, program, workdir), out)
         result = 0
     except Exception:
         import traceback
+
         traceback.print_exc()
         if session is not None:
             run.post_mortem(session, artifacts)

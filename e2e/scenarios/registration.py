@@ -1,0 +1,91 @@
+"""The registration dialog: its checks, Cancel, and its place beside the main window."""
+
+from harness.accessible import text_of
+from harness.waiting import Failure, eventually
+from scenarios.common import DRAWING, box_belongs_to, expect
+from scenarios.registry import scenario
+from screens import DIALOG_TITLE, MAIN_TITLE, RegistrationDialog
+
+
+@scenario()
+def dialog_bad_entry(ctx):
+    s = ctx.session
+    main = ctx.start_main()
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    expect(
+        dialog.fields(),
+        ("100000", "200000", " 50000", "  1000", "  2000", "    07", "    27", "    43"),
+        "fields loaded from number.dat",
+    )
+    belongs_to_main_window(s)
+    s.key("Tab", "Tab")
+    dialog.wait_focus("edt2")
+    s.type("1234")
+    s.key("Tab")
+    box = s.message_box(exclude=(DIALOG_TITLE,))
+    box_belongs_to(s, DIALOG_TITLE, "message of a short entry")
+    s.screenshot("bad-entry")
+    expect(s.answer(box), ["5ケタの数字を入力してください"], "message of a short entry")
+    dialog.wait_focus("edt2")
+    expect(text_of(dialog.field("edt2")), "1234", "edt2 after the message")
+    s.type("54321")  # the focus came back with the text selected
+    s.key("Tab")
+    dialog.wait_focus("edt3_1")
+    expect(text_of(dialog.field("edt2")), " 54321", "edt2 after a good entry")
+    dialog.press("キャンセル")
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after Cancel")
+    ctx.no_message_box()
+
+    # The next showing loads the file again, discarding the edit, and takes input as before.
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    eventually(lambda: text_of(dialog.field("edt2")), " 50000", "edt2 at the next showing")
+    dialog.wait_focus("edt1_1")
+    s.key("Tab", "Tab")
+    s.type("12345")
+    s.key("Tab")
+    dialog.wait_focus("edt3_1")
+    expect(text_of(dialog.field("edt2")), " 12345", "edt2 at the next showing after Tab")
+    dialog.press("キャンセル")
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after the second Cancel")
+
+    # A bad entry does not hold Cancel: the field's check reports it, then the dialog closes.
+    s.click(main.window.button(DIALOG_TITLE))
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    s.type("12")
+    eventually(lambda: text_of(dialog.field("edt1_1")), "12", "edt1_1 before Cancel")
+    dialog.press("キャンセル")
+    expect(
+        s.answer(s.message_box(exclude=(DIALOG_TITLE,))),
+        ["6ケタの数字を入力してください"],
+        "message of Cancel from a bad entry",
+    )
+    dialog.wait_closed()
+    main.wait_ready()
+    expect(ctx.numbers(), DRAWING, "number.dat after Cancel from a bad entry")
+    ctx.no_message_box()
+
+
+def belongs_to_main_window(s):
+    """The dialog is transient for the main window (no task-bar entry of its own), in its
+    layout's place and size, with the sizeable frame's buttons."""
+    dialog = s.x_window(DIALOG_TITLE)
+    expect(
+        s.x_property(dialog, "WM_TRANSIENT_FOR"),
+        f"window id # {hex(s.x_window(MAIN_TITLE))}",
+        "the dialog's WM_TRANSIENT_FOR",
+    )
+    # Outer top-left 249,240; client 417 x 241 less the classic frame (4 + 4, 4 + 4 + 19).
+    # The window manager frames and places a window a moment after it maps.
+    eventually(lambda: s.x_geometry(dialog), "409x214+249+240", "the dialog's geometry")
+    actions = s.x_property(dialog, "_NET_WM_ALLOWED_ACTIONS") or ""
+    for action in ("RESIZE", "MAXIMIZE_HORZ", "MINIMIZE", "CLOSE"):
+        if f"_NET_WM_ACTION_{action}" not in actions:
+            raise Failure(f"the dialog's frame lost {action}: {actions}")
