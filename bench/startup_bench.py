@@ -35,16 +35,42 @@ sys.dont_write_bytecode = True
 
 
 # A complete drawing: twelve CP932 lines ended by CR LF.
-NUMBER_FILE = ["[1等]", "123456", "654321", "[2等]", "12345", "[3等]", "1234", "4321",
-               "[4等]", "07", "27", "43"]
+NUMBER_FILE = [
+    "[1等]",
+    "123456",
+    "654321",
+    "[2等]",
+    "12345",
+    "[3等]",
+    "1234",
+    "4321",
+    "[4等]",
+    "07",
+    "27",
+    "43",
+]
 
 
 def start_xvfb():
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "1024x768x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+    server = subprocess.Popen(
+        [
+            "Xvfb",
+            "-displayfd",
+            str(write_end),
+            "-screen",
+            "0",
+            "1024x768x24",
+            "-dpi",
+            "96",
+            "-nolisten",
+            "tcp",
+            "-noreset",
+        ],
+        pass_fds=(write_end,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
     os.close(write_end)
     number = b""
     deadline = time.monotonic() + 30
@@ -61,12 +87,18 @@ def start_xvfb():
 
 def program_environment(phase, runtime_dir):
     env = dict(os.environ)
-    for key in ("NO_AT_BRIDGE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"):
+    for key in (
+        "NO_AT_BRIDGE",
+        "QT_SCALE_FACTOR",
+        "QT_SCREEN_SCALE_FACTORS",
+        "XDG_CURRENT_DESKTOP",
+        "QT_QPA_PLATFORMTHEME",
+        "QT_STYLE_OVERRIDE",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
+        "QT_ACCESSIBILITY",
+    ):
         env.pop(key, None)
-    env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime_dir, LANG="C.UTF-8",
-               LC_ALL="C.UTF-8")
+    env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime_dir, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     if phase == "a11y":
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     return env
@@ -80,15 +112,23 @@ def prepare_session(phase, runtime_dir):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
     def call(name, path, interface, method, args):
-        return bus.call_sync(name, path, interface, method, args, None,
-                             Gio.DBusCallFlags.NONE, 10000, None)
+        return bus.call_sync(
+            name, path, interface, method, args, None, Gio.DBusCallFlags.NONE, 10000, None
+        )
 
-    call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-         "UpdateActivationEnvironment",
-         GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)))
+    call(
+        "org.freedesktop.DBus",
+        "/org/freedesktop/DBus",
+        "org.freedesktop.DBus",
+        "UpdateActivationEnvironment",
+        GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)),
+    )
     properties = ("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties")
-    call(*properties, "Set", GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
-                                                    GLib.Variant("b", phase == "a11y"))))
+    call(
+        *properties,
+        "Set",
+        GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", phase == "a11y"))),
+    )
     if phase == "a11y":
         call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None)
 
@@ -106,16 +146,29 @@ def inner(args):
         for round_index in range(args.warmup + args.runs):
             order = names if round_index % 2 == 0 else names[::-1]
             for name in order:
-                out = subprocess.run([args.timer, "--settle", str(args.settle), "--",
-                                      argv[name]], cwd=args.workdir, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                out = subprocess.run(
+                    [args.timer, "--settle", str(args.settle), "--", argv[name]],
+                    cwd=args.workdir,
+                    env=env,
+                    stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE,
+                    text=True,
+                )
                 if out.returncode != 0:
-                    sys.exit(f"{out.stderr}{name} did not start (startup_timer exit"
-                             f" {out.returncode})")
+                    sys.exit(
+                        f"{out.stderr}{name} did not start (startup_timer exit"
+                        f" {out.returncode})"
+                    )
                 milliseconds, rss_kib, cpu_ms = out.stdout.split()
                 if round_index >= args.warmup:
-                    runs.append({"program": name, "ms": float(milliseconds),
-                                 "rss_kib": int(rss_kib), "cpu_ms": float(cpu_ms)})
+                    runs.append(
+                        {
+                            "program": name,
+                            "ms": float(milliseconds),
+                            "rss_kib": int(rss_kib),
+                            "cpu_ms": float(cpu_ms),
+                        }
+                    )
         print(json.dumps(runs))
     finally:
         shutil.rmtree(runtime_dir, ignore_errors=True)
@@ -125,9 +178,11 @@ def summary(runs, names):
     row = {}
     for name in names:
         mine = [r for r in runs if r["program"] == name]
-        row[name] = (statistics.median(r["ms"] for r in mine),
-                     statistics.median(r["rss_kib"] for r in mine) / 1024,
-                     statistics.median(r["cpu_ms"] for r in mine))
+        row[name] = (
+            statistics.median(r["ms"] for r in mine),
+            statistics.median(r["rss_kib"] for r in mine) / 1024,
+            statistics.median(r["cpu_ms"] for r in mine),
+        )
     return row
 
 
@@ -158,11 +213,31 @@ def outer(args):
             # The session's daemons talk on stderr; kept, and shown only on a failure.
             with tempfile.TemporaryFile(mode="w+") as log:
                 out = subprocess.run(
-                    ["dbus-run-session", "--", sys.executable, here, "--inner", phase,
-                     "--programs", json.dumps(programs), "--timer", args.timer,
-                     "--runs", str(args.runs), "--warmup", str(args.warmup),
-                     "--settle", str(args.settle), "--workdir", workdir],
-                    env=env, stdout=subprocess.PIPE, stderr=log, text=True)
+                    [
+                        "dbus-run-session",
+                        "--",
+                        sys.executable,
+                        here,
+                        "--inner",
+                        phase,
+                        "--programs",
+                        json.dumps(programs),
+                        "--timer",
+                        args.timer,
+                        "--runs",
+                        str(args.runs),
+                        "--warmup",
+                        str(args.warmup),
+                        "--settle",
+                        str(args.settle),
+                        "--workdir",
+                        workdir,
+                    ],
+                    env=env,
+                    stdout=subprocess.PIPE,
+                    stderr=log,
+                    text=True,
+                )
                 if out.returncode != 0:
                     log.seek(0)
                     sys.exit(f"{log.read()}phase {phase} failed")
@@ -173,19 +248,27 @@ def outer(args):
         shutil.rmtree(workdir, ignore_errors=True)
     load_after = os.getloadavg()
 
-    print(f"Start-up to the first map of the window, medians of {args.runs} interleaved runs"
-          f" ({os.cpu_count()} cores, load average {load_before[0]:.1f} before,"
-          f" {load_after[0]:.1f} after)")
-    print("(CPU: user + system time of the whole run, the settling after the map included;"
-          " steadier than the wall clock on a loaded machine)")
+    print(
+        f"Start-up to the first map of the window, medians of {args.runs} interleaved runs"
+        f" ({os.cpu_count()} cores, load average {load_before[0]:.1f} before,"
+        f" {load_after[0]:.1f} after)"
+    )
+    print(
+        "(CPU: user + system time of the whole run, the settling after the map included;"
+        " steadier than the wall clock on a loaded machine)"
+    )
     width = max(len(name) for name in programs)
-    print(f"{'phase':<7}{'program':<{width}}{'ms':>9}{'ratio':>7}{'MiB':>8}{'ratio':>7}"
-          f"{'CPU ms':>9}{'ratio':>7}")
+    print(
+        f"{'phase':<7}{'program':<{width}}{'ms':>9}{'ratio':>7}{'MiB':>8}{'ratio':>7}"
+        f"{'CPU ms':>9}{'ratio':>7}"
+    )
     for phase, row in results.items():
         b_ms, b_rss, b_cpu = row["bare"]
         for name, (ms, rss, cpu) in row.items():
-            print(f"{phase:<7}{name:<{width}}{ms:>9.1f}{ms / b_ms:>7.2f}{rss:>8.1f}"
-                  f"{rss / b_rss:>7.2f}{cpu:>9.1f}{cpu / b_cpu:>7.2f}")
+            print(
+                f"{phase:<7}{name:<{width}}{ms:>9.1f}{ms / b_ms:>7.2f}{rss:>8.1f}"
+                f"{rss / b_rss:>7.2f}{cpu:>9.1f}{cpu / b_cpu:>7.2f}"
+            )
 
 
 def main():
@@ -194,13 +277,22 @@ def main():
     parser.add_argument("--program")
     parser.add_argument("--bare")
     parser.add_argument("--timer")
-    parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
-                        help="another build of the program to run interleaved with the others")
+    parser.add_argument(
+        "--variant",
+        action="append",
+        default=[],
+        metavar="NAME=PATH",
+        help="another build of the program to run interleaved with the others",
+    )
     parser.add_argument("--programs", help=argparse.SUPPRESS)
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmup", type=int, default=1)
-    parser.add_argument("--settle", type=int, default=300,
-                        help="milliseconds a program runs on after its map (peak RSS)")
+    parser.add_argument(
+        "--settle",
+        type=int,
+        default=300,
+        help="milliseconds a program runs on after its map (peak RSS)",
+    )
     parser.add_argument("--phases", default="plain,a11y")
     parser.add_argument("--inner", help=argparse.SUPPRESS)
     parser.add_argument("--workdir", help=argparse.SUPPRESS)

@@ -37,9 +37,11 @@ def brass(frequency, t):
 
 def bell(frequency, t):
     """A struck bell: the fundamental and two inharmonic partials that die sooner."""
-    return (math.sin(2 * math.pi * frequency * t)
-            + 0.4 * math.exp(-t * 9) * math.sin(2 * math.pi * 2.76 * frequency * t)
-            + 0.2 * math.exp(-t * 14) * math.sin(2 * math.pi * 5.40 * frequency * t)) / 1.6
+    return (
+        math.sin(2 * math.pi * frequency * t)
+        + 0.4 * math.exp(-t * 9) * math.sin(2 * math.pi * 2.76 * frequency * t)
+        + 0.2 * math.exp(-t * 14) * math.sin(2 * math.pi * 5.40 * frequency * t)
+    ) / 1.6
 
 
 def envelope(t, length, attack, release):
@@ -58,8 +60,13 @@ def render(length, voices, peak):
     samples = []
     for i in range(int(length * RATE)):
         t = i / RATE
-        samples.append(sum(voice(t - start) for start, duration, voice in voices
-                           if start <= t < start + duration))
+        samples.append(
+            sum(
+                voice(t - start)
+                for start, duration, voice in voices
+                if start <= t < start + duration
+            )
+        )
     top = max(abs(s) for s in samples) or 1.0
     return [s * peak / top for s in samples]
 
@@ -74,8 +81,14 @@ def win2():
     for name in ("C6", "E6", "G6"):
         f = note_frequency(name)
         # A light vibrato that sets in after the attack.
-        voices.append((3 * step, held, lambda t, f=f: envelope(t, held, 0.015, 0.5) * brass(
-            f * (1 + 0.004 * min(t / 0.3, 1) * math.sin(2 * math.pi * 5.5 * t)), t)))
+        voices.append(
+            (
+                3 * step,
+                held,
+                lambda t, f=f: envelope(t, held, 0.015, 0.5)
+                * brass(f * (1 + 0.004 * min(t / 0.3, 1) * math.sin(2 * math.pi * 5.5 * t)), t),
+            )
+        )
     return render(1.6, voices, 0.70)
 
 
@@ -84,8 +97,15 @@ def win1():
     for start, name in ((0.0, "E6"), (0.11, "B6")):
         f = note_frequency(name)
         length = 0.6 - start
-        voices.append((start, length, lambda t, f=f, length=length:
-                       envelope(t, length, 0.004, 0.1) * math.exp(-t * 5) * bell(f, t)))
+        voices.append(
+            (
+                start,
+                length,
+                lambda t, f=f, length=length: envelope(t, length, 0.004, 0.1)
+                * math.exp(-t * 5)
+                * bell(f, t),
+            )
+        )
     return render(0.6, voices, 0.60)
 
 
@@ -96,6 +116,7 @@ def loss():
         # A slight fall in pitch and a touch of the octave: round, not dull.
         phase = 2 * math.pi * f * (t - 0.15 * t * t)
         return envelope(t, 0.3, 0.025, 0.2) * (math.sin(phase) + 0.15 * math.sin(2 * phase))
+
     return render(0.3, [(0.0, 0.3, voice)], 0.25)
 
 
@@ -113,8 +134,19 @@ def main():
         for name, make in (("win2", win2), ("win1", win1), ("loss", loss)):
             wav = os.path.join(scratch, name + ".wav")
             write_wav(wav, make())
-            subprocess.run(["oggenc", "--quiet", "--quality=3", "--title", name,
-                            "--output", os.path.join(directory, name + ".oga"), wav], check=True)
+            subprocess.run(
+                [
+                    "oggenc",
+                    "--quiet",
+                    "--quality=3",
+                    "--title",
+                    name,
+                    "--output",
+                    os.path.join(directory, name + ".oga"),
+                    wav,
+                ],
+                check=True,
+            )
 
 
 if __name__ == "__main__":
