@@ -23,66 +23,38 @@ printed with them, since a loaded machine slows both programs alike but widens t
 import argparse
 import json
 import os
-import select
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from harness import waiting, x11  # noqa: E402
 
 
 # A complete drawing: twelve CP932 lines ended by CR LF.
-NUMBER_FILE = [
-    "[1等]",
-    "123456",
-    "654321",
-    "[2等]",
-    "12345",
-    "[3等]",
-    "1234",
-    "4321",
-    "[4等]",
-    "07",
-    "27",
-    "43",
-]
+NUMBER_FILE = "[1等] 123456 654321 [2等] 12345 [3等] 1234 4321 [4等] 07 27 43".split()
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        [
-            "Xvfb",
-            "-displayfd",
-            str(write_end),
-            "-screen",
-            "0",
-            "1024x768x24",
-            "-dpi",
-            "96",
-            "-nolisten",
-            "tcp",
-            "-noreset",
-        ],
-        pass_fds=(write_end,),
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 30
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            sys.exit("Xvfb did not report its display number")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
+    """A private Xvfb of 1024 x 768, started as the end-to-end desktop starts its own."""
+    started = []
+
+    def spawn(argv, **kwargs):
+        started.append(
+            subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+        )
+        return started[-1]
+
+    try:
+        display = x11.start_xvfb(spawn, (1024, 768))
+    except waiting.Failure as failure:
+        started[0].kill()
+        sys.exit(str(failure))
+    return started[0], display
 
 
 def program_environment(phase, runtime_dir):
