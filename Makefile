@@ -14,7 +14,7 @@ CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup bench-keystrokes soak \
-	screenshots package install-package clean
+	screenshots package install-package format check-format check-format-cxx check-format-python clean
 
 all: build
 
@@ -90,6 +90,32 @@ package:
 
 install-package: package
 	@$(AS_ROOT) apt-get install -y --reinstall ./$(BUILD)/tavelorin_*.deb
+
+# Every C++ and Python file of the tree, committed or not, build trees left out (git's
+# ignore list; without git, every build* folder).
+tree_files = $(wildcard $(shell git ls-files -co --exclude-standard -- $(1) 2>/dev/null || \
+  find . \( -path './build*' -o -path ./.git \) -prune -o -type f \( $(2) \) -print))
+CXX_FILES = $(call tree_files,'*.cpp' '*.h',-name '*.cpp' -o -name '*.h')
+PYTHON_FILES = $(call tree_files,'*.py',-name '*.py')
+
+# The committed .clang-format on the C++, black (pyproject.toml) on the Python; flake8
+# (.flake8) reports what no formatter fixes. CI runs check-format before the tests.
+format:
+	@scripts/install-deps.sh format
+	@clang-format -i $(CXX_FILES)
+	@black --quiet $(PYTHON_FILES)
+	@flake8 $(PYTHON_FILES)
+
+check-format: check-format-cxx check-format-python
+
+check-format-cxx:
+	@scripts/install-deps.sh format
+	@clang-format --dry-run -Werror $(CXX_FILES)
+
+check-format-python:
+	@scripts/install-deps.sh format
+	@black --check --diff --quiet $(PYTHON_FILES)
+	@flake8 $(PYTHON_FILES)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

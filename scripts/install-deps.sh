@@ -2,6 +2,7 @@
 # Installs the Debian packages that Tavelorin needs:
 #   scripts/install-deps.sh run       building and running the program
 #   scripts/install-deps.sh package   that, and building its Debian package
+#   scripts/install-deps.sh format    the formatters and the linter (make format, check-format)
 #   scripts/install-deps.sh           all that, and every test (the test desktop included)
 # Does nothing when every package is already there; uses sudo only when not root.
 set -euo pipefail
@@ -12,6 +13,7 @@ run=(
   fonts-ipafont-gothic
 )
 package=(librsvg2-bin dpkg-dev file)
+format=(clang-format black flake8)
 tests=(
   libgtest-dev libbenchmark-dev libqt6test6 libx11-dev
   clang libclang-rt-14-dev llvm
@@ -24,8 +26,9 @@ tests=(
 case "${1:-all}" in
   run) packages=("${run[@]}") ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
-  all) packages=("${run[@]}" "${package[@]}" "${tests[@]}") ;;
-  *) echo "usage: $0 [run|package]" >&2; exit 2 ;;
+  format) packages=("${format[@]}") ;;
+  all) packages=("${run[@]}" "${package[@]}" "${format[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [run|package|format]" >&2; exit 2 ;;
 esac
 
 missing=()
