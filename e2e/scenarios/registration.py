@@ -34,10 +34,7 @@ def dialog_bad_entry(ctx):
     s.key("Tab")
     dialog.wait_focus("edt3_1")
     expect(text_of(dialog.field("edt2")), " 54321", "edt2 after a good entry")
-    dialog.press("キャンセル")
-    dialog.wait_closed()
-    main.wait_ready()
-    expect(ctx.numbers(), DRAWING, "number.dat after Cancel")
+    cancel(ctx, dialog, main, "number.dat after Cancel")
     ctx.no_message_box()
 
     # The next showing loads the file again, discarding the edit, and takes input as before.
@@ -50,10 +47,7 @@ def dialog_bad_entry(ctx):
     s.key("Tab")
     dialog.wait_focus("edt3_1")
     expect(text_of(dialog.field("edt2")), " 12345", "edt2 at the next showing after Tab")
-    dialog.press("キャンセル")
-    dialog.wait_closed()
-    main.wait_ready()
-    expect(ctx.numbers(), DRAWING, "number.dat after the second Cancel")
+    cancel(ctx, dialog, main, "number.dat after the second Cancel")
 
     # A bad entry does not hold Cancel: the field's check reports it, then the dialog closes.
     s.click(main.window.button(DIALOG_TITLE))
@@ -67,10 +61,21 @@ def dialog_bad_entry(ctx):
         ["6ケタの数字を入力してください"],
         "message of Cancel from a bad entry",
     )
+    closed_unchanged(ctx, dialog, main, "number.dat after Cancel from a bad entry")
+    ctx.no_message_box()
+
+
+def cancel(ctx, dialog, main, what):
+    dialog.press("キャンセル")
+    closed_unchanged(ctx, dialog, main, what)
+
+
+def closed_unchanged(ctx, dialog, main, what):
+    """The dialog has closed, the main window takes input again, and number.dat is as the
+    scenario wrote it."""
     dialog.wait_closed()
     main.wait_ready()
-    expect(ctx.numbers(), DRAWING, "number.dat after Cancel from a bad entry")
-    ctx.no_message_box()
+    expect(ctx.numbers(), DRAWING, what)
 
 
 def belongs_to_main_window(s):
