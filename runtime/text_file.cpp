@@ -1,13 +1,12 @@
 #include "runtime/text_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "runtime/errors.h"
+#include "runtime/posix_file.h"
 
 namespace tavelorin {
 
@@ -19,36 +18,20 @@ constexpr std::size_t kReadChunkBytes = std::size_t{64} << 10;
 }  // namespace
 
 TextFileReader::TextFileReader(const std::string& path) {
-  // The name is looked at before it is opened, so that a device is never even
-  // opened (opening some has effects), and what was opened is looked at again,
-  // in case the name changed in between. O_NONBLOCK keeps a pipe from holding
-  // the open until a writer comes.
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw io_error_from_errno(EACCES);
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw io_error_from_errno(errno);
-  const int error = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EACCES;
-  if (error != 0) {
-    ::close(fd);
-    throw io_error_from_errno(error);
-  }
-  fd_ = fd;
+  if (const int error = open_regular_file(path, O_RDONLY, file_)) throw io_error_from_errno(error);
   buffer_.resize(kReadChunkBytes);
 }
 
-TextFileReader::~TextFileReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextFileReader::~TextFileReader() = default;
 
 bool TextFileReader::fill() {
-  for (;;) {
-    const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw io_error_from_errno(errno);
-    begin_ = 0;
-    end_ = static_cast<std::size_t>(n);
-    return n > 0;
+  std::size_t read = 0;
+  if (const int error = read_some(file_.get(), buffer_.data(), buffer_.size(), read)) {
+    throw io_error_from_errno(error);
   }
+  begin_ = 0;
+  end_ = read;
+  return read > 0;
 }
 
 std::string TextFileReader::read_line() {
@@ -82,9 +65,7 @@ std::string TextFileReader::read_line() {
 }
 
 void TextFileReader::close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) throw io_error_from_errno(errno);
+  if (const int error = file_.close()) throw io_error_from_errno(error);
 }
 
 }  // namespace tavelorin

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/posix_file.h"
+
 namespace tavelorin {
 
 // The longest line the reader takes, in bytes. A file edited by hand stays far
@@ -40,7 +42,7 @@ class TextFileReader {
 
  private:
   bool fill();  // false at the end of the file
-  int fd_ = -1;
+  FileDescriptor file_;
   bool data_ended_ = false;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)

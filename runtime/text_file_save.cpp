@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "runtime/errors.h"
+#include "runtime/posix_file.h"
 #include "runtime/text_file.h"
 
 namespace tavelorin {
@@ -20,30 +21,6 @@ constexpr int kMaxSymlinkHops = 40;
 // A save's own files are named "<file>.tmp<pid>-<attempt>" beside the file.
 constexpr const char* kTemporaryInfix = ".tmp";
 constexpr int kTemporaryAttempts = 100;
-
-// Owns a file descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd) {
-    close();
-    fd_ = fd;
-  }
-  // Closes now; returns 0 or the errno of the close.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-  }
-
- private:
-  int fd_;
-};
 
 std::string directory_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -70,36 +47,6 @@ std::string final_target(std::string path) {
     path = target.starts_with('/') ? target : directory_of(path) + "/" + target;
   }
   throw io_error_from_errno(ELOOP);
-}
-
-// Writes all of `data` at offset 0 and counts in `written` how much of it went
-// in; returns 0 or the errno of the failed write.
-int write_all_at_start(int fd, const std::string& data, std::size_t& written) {
-  written = 0;
-  while (written < data.size()) {
-    const ssize_t n =
-        pwrite(fd, data.data() + written, data.size() - written, static_cast<off_t>(written));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// Reads `bytes.size()` bytes from offset 0; returns 0 or an errno (EIO when the
-// file turned out shorter than it said).
-int read_all_at_start(int fd, std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 // The process that a name of ours was made by, or 0 when the name is none of ours.
@@ -195,7 +142,7 @@ class Replacement {
   }
 
   std::string target_;
-  Descriptor fd_;
+  FileDescriptor fd_;
   std::string name_;  // empty while the file has no name
 };
 
@@ -229,7 +176,7 @@ bool replace_file(const std::string& target, const std::string& data, const stru
   if (error != 0) throw io_error_from_errno(error);
 
   // Make the rename itself durable; a directory that cannot be synced is no failure.
-  const Descriptor directory(
+  const FileDescriptor directory(
       ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) fsync(directory.get());
   return true;
@@ -240,11 +187,12 @@ bool replace_file(const std::string& target, const std::string& data, const stru
 // file still starts with the old ones; on any failure the old bytes that were
 // overwritten are put back before the error is thrown.
 void rewrite_in_place(const std::string& target, const std::string& data) {
-  Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) throw io_error_from_errno(errno);
+  FileDescriptor fd;
+  if (const int error = open_regular_file(target, O_RDWR | O_NOFOLLOW, fd)) {
+    throw io_error_from_errno(error);
+  }
   struct stat info;
   if (fstat(fd.get(), &info) != 0) throw io_error_from_errno(errno);
-  if (!S_ISREG(info.st_mode)) throw io_error_from_errno(EACCES);
   const auto old_size = static_cast<std::size_t>(info.st_size);
 
   std::string old_bytes(std::min(data.size(), old_size), '\0');

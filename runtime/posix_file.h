@@ -1,0 +1,56 @@
+#pragma once
+// Thin helpers over POSIX file descriptors, shared by the text-file reader and the
+// safe save. They speak the system's language: each returns 0 or the errno of its
+// failure, and the caller turns that into the program's IoError.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavelorin {
+
+// Owns a file descriptor; closes it when destroyed.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
+  // Closes now; returns 0 or the errno of the close.
+  int close();
+  // Gives the descriptor up without closing it.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` with `flags` (O_CLOEXEC, O_NONBLOCK and O_NOCTTY are added) only if
+// it is a regular file; anything else is EACCES. The name is looked at before it is
+// opened, so that a device is never even opened (opening some has effects), and what
+// was opened is looked at again, in case the name changed in between. O_NONBLOCK
+// keeps a pipe from holding the open until a writer comes.
+int open_regular_file(const std::string& path, int flags, FileDescriptor& file);
+
+// Reads up to `size` bytes at the file position into `buffer`; `read` is set to the
+// count, 0 at the end of the file.
+int read_some(int fd, char* buffer, std::size_t size, std::size_t& read);
+
+// Reads `bytes.size()` bytes from offset 0; EIO when the file is shorter than that.
+int read_all_at_start(int fd, std::string& bytes);
+
+// Writes all of `data` at offset 0; `written` counts how much of it went in, also
+// when the write fails part way.
+int write_all_at_start(int fd, std::string_view data, std::size_t& written);
+
+}  // namespace tavelorin
