@@ -8,6 +8,7 @@
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
 #include "runtime/text_file.h"
+#include "runtime/text_file_save.h"
 
 namespace tavelorin {
 

@@ -1,4 +1,5 @@
-// The safe save of a text file (write_text_file in runtime/text_file.h).
+#include "runtime/text_file_save.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +12,6 @@
 
 #include "runtime/errors.h"
 #include "runtime/posix_file.h"
-#include "runtime/text_file.h"
 
 namespace tavelorin {
 

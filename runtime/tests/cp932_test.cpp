@@ -10,9 +10,12 @@ TEST(Cp932, ConvertsBothWaysWithDoubleByteCharactersCountingTwo) {
     const char* utf8;
     std::string bytes;
   } cases[] = {
-      {"[1等]", "\x5B\x31\x93\x99\x5D"},      {"ﾌｧｲﾙ", "\xCC\xA7\xB2\xD9"},  // half-width katakana:
-                                                                             // one byte each
-      {"あたり", "\x82\xA0\x82\xBD\x82\xE8"}, {"123456", "123456"},         {"", ""},
+      {"[1等]", "\x5B\x31\x93\x99\x5D"},
+      {"ﾌｧｲﾙ", "\xCC\xA7\xB2\xD9"},  // half-width katakana:
+                                     // one byte each
+      {"あたり", "\x82\xA0\x82\xBD\x82\xE8"},
+      {"123456", "123456"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);

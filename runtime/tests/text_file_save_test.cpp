@@ -1,0 +1,224 @@
+#include "runtime/text_file_save.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "runtime/cp932.h"
+#include "runtime/errors.h"
+#include "runtime/tests/scratch_dir.h"
+
+namespace tavelorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileSaveTest : public testing::ScratchDirTest {
+ protected:
+  static fs::perms mode_of(const std::string& path) { return fs::status(path).permissions(); }
+  // The save's result as a number: 0, or the code of its I/O error.
+  static int save(const std::vector<std::string>& lines) {
+    try {
+      write_text_file("number.dat", lines);
+      return 0;
+    } catch (const IoError& error) {
+      return error.code();
+    }
+  }
+
+  // What is named number.dat, directly or behind a symbolic link, but is no regular
+  // file is refused as access denied and left as it was: never written into, never
+  // replaced, and never waited on. `make` puts the thing at `name`.
+  static void expect_save_refused_and_untouched(const std::string& name,
+                                                const std::function<int(const char*)>& make,
+                                                fs::file_type type) {
+    for (const bool behind_link : {false, true}) {
+      SCOPED_TRACE(behind_link ? "behind a symbolic link" : "directly");
+      const std::string path = behind_link ? name : "number.dat";
+      ASSERT_EQ(make(path.c_str()), 0) << std::strerror(errno);
+      if (behind_link) fs::create_symlink(name, "number.dat");
+      const int code = run_in_child([] {
+        alarm(10);
+        return save({"new"});
+      });
+      EXPECT_EQ(code, 5);
+      EXPECT_EQ(fs::symlink_status(path).type(), type);
+      fs::remove("number.dat");
+      if (behind_link) fs::remove(name);
+    }
+  }
+
+  const std::string old_bytes_ = "old\r\n";
+  const std::vector<std::string> new_lines_ = {"new line one", "", "new line three"};
+  const std::string new_bytes_ = "new line one\r\n\r\nnew line three\r\n";  // 32 bytes
+};
+
+TEST_F(TextFileSaveTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
+  write_bytes("real.dat", old_bytes_);
+  fs::permissions("real.dat", fs::perms(0640));
+  fs::create_symlink("real.dat", "number.dat");
+
+  write_text_file("number.dat", new_lines_);
+
+  EXPECT_TRUE(fs::is_symlink("number.dat"));
+  EXPECT_EQ(read_bytes("real.dat"), new_bytes_);
+  EXPECT_EQ(mode_of("real.dat"), fs::perms(0640));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "real.dat"}));
+}
+
+TEST_F(TextFileSaveTest, SaveIntoDirectoryThatRefusesNewFiles) {
+  write_bytes("number.dat", old_bytes_);
+  // Read-only for its owner too, so that an ordinary user running the test meets
+  // the same refusals as "nobody" does when root runs it.
+  fs::permissions(dir_, fs::perms(0555));
+  fs::permissions("number.dat", fs::perms(0444));  // the file may not be written either
+
+  auto save_as_nobody = [&] {
+    return run_in_child([&] { return become_nobody() ? save(new_lines_) : 90; });
+  };
+  EXPECT_EQ(save_as_nobody(), 5);
+  EXPECT_EQ(read_bytes("number.dat"), old_bytes_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+
+  // A writable file in that directory is rewritten in place, as it always was.
+  fs::permissions("number.dat", fs::perms(0666));
+  EXPECT_EQ(save_as_nobody(), 0);
+  EXPECT_EQ(read_bytes("number.dat"), new_bytes_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+}
+
+TEST_F(TextFileSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
+  const struct {
+    const char* name;
+    bool in_place;  // the directory is made read-only
+    std::string old_bytes;
+  } cases[] = {
+      {"new file renamed over", false, old_bytes_},
+      {"in place, old file shorter than the limit", true, old_bytes_},
+      {"in place, old file longer than the limit", true,
+       "old line one\r\nold line two\r\nold line three\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir_, fs::perms(0777));
+    write_bytes("number.dat", c.old_bytes);
+    fs::permissions("number.dat", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(c.in_place ? 0555 : 0777));
+    // The file-size limit makes the write fail after 20 bytes, as a full disk would.
+    const int code = run_in_child([&] {
+      if (c.in_place && !become_nobody()) return 90;
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{20, 20};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
+      return save(new_lines_);
+    });
+    EXPECT_EQ(code, EFBIG);
+    EXPECT_EQ(read_bytes("number.dat"), c.old_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
+}
+
+// Saves killed at random moments, a few hundred times each way: the file always
+// starts with the complete old or new lines (in place, a longer old file may keep
+// its tail until the next save cuts it), never empty or cut short, and no file of
+// the save's own is left once the next save has run.
+TEST_F(TextFileSaveTest, KilledSaveLeavesOldOrNewLines) {
+  const std::vector<std::string> short_lines = {"1", "2", "3"};
+  const std::vector<std::string> long_lines = {"a much longer first line", "and a second", "3"};
+  const std::string short_bytes = "1\r\n2\r\n3\r\n";
+  const std::string long_bytes = "a much longer first line\r\nand a second\r\n3\r\n";
+  constexpr int kKills = 200;
+  std::minstd_rand random(8);
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "renamed over");
+    fs::permissions(dir_, fs::perms(0777));
+    write_bytes("number.dat", long_bytes);
+    fs::permissions("number.dat", fs::perms(0666));
+    if (in_place) fs::permissions(dir_, fs::perms(0555));
+    int torn = 0;
+    for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+      const pid_t saver = fork();
+      if (saver == 0) {
+        if (in_place && !become_nobody()) _exit(90);
+        for (int round = 0;; ++round) {
+          if (save(round % 2 == 0 ? short_lines : long_lines) != 0) _exit(91);
+        }
+      }
+      ASSERT_GT(saver, 0);
+      usleep(static_cast<useconds_t>(random() % 2000));
+      kill(saver, SIGKILL);
+      int status = 0;
+      waitpid(saver, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed: " << WEXITSTATUS(status);
+      const std::string now = read_bytes("number.dat");
+      if (!now.starts_with(short_bytes) && !now.starts_with(long_bytes)) {
+        ADD_FAILURE() << "after kill " << kill_number << ": " << ::testing::PrintToString(now);
+        if (++torn > 3) break;
+      }
+    }
+    EXPECT_EQ(run_in_child([&] { return in_place && !become_nobody() ? 90 : save(short_lines); }),
+              0);
+    EXPECT_EQ(read_bytes("number.dat"), short_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
+}
+
+TEST_F(TextFileSaveTest, SaveKeepsHardLinksOneFile) {
+  write_bytes("number.dat", old_bytes_);
+  fs::create_hard_link("number.dat", "other.dat");
+  EXPECT_EQ(save(new_lines_), 0);
+  EXPECT_TRUE(fs::equivalent("number.dat", "other.dat"));
+  EXPECT_EQ(read_bytes("other.dat"), new_bytes_);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "other.dat"}));
+}
+
+// Another user saves a file of root's that they may write: the file keeps its
+// owner, group and mode, in a sticky directory (which refuses the rename) too.
+TEST_F(TextFileSaveTest, SaveByAnotherUserKeepsTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  for (const auto directory : {fs::perms(0777), fs::perms(01777)}) {
+    SCOPED_TRACE(::testing::PrintToString(static_cast<int>(directory)));
+    write_bytes("number.dat", old_bytes_);
+    ASSERT_EQ(chown("number.dat", 0, 100), 0);
+    fs::permissions("number.dat", fs::perms(0666));
+    fs::permissions(dir_, directory);
+    EXPECT_EQ(run_in_child([&] { return become_nobody() ? save(new_lines_) : 90; }), 0);
+    struct stat info;
+    ASSERT_EQ(stat("number.dat", &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, 100u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(read_bytes("number.dat"), new_bytes_);
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
+}
+
+TEST_F(TextFileSaveTest, SaveOntoPipeOrDirectoryIsRefused) {
+  expect_save_refused_and_untouched(
+      "pipe", [](const char* path) { return mkfifo(path, 0666); }, fs::file_type::fifo);
+  expect_save_refused_and_untouched(
+      "directory", [](const char* path) { return mkdir(path, 0777); }, fs::file_type::directory);
+}
+
+// A device node of its own (a twin of /dev/null), so that a fault cannot harm the
+// system's.
+TEST_F(TextFileSaveTest, SaveOntoDeviceIsRefused) {
+  if (mknod("probe", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
+  }
+  fs::remove("probe");
+  expect_save_refused_and_untouched(
+      "device", [](const char* path) { return mknod(path, S_IFCHR | 0666, makedev(1, 3)); },
+      fs::file_type::character);
+}
+
+}  // namespace
+}  // namespace tavelorin
