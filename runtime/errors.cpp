@@ -60,11 +60,6 @@ std::string IoError::message_for(int code) {
   }
 }
 
-int io_error_code_from_errno(int errno_value) {
-  const int code = table_code(errno_value);
-  return code != 0 ? code : errno_value;
-}
-
 IoError io_error_from_errno(int errno_value) {
   const int code = table_code(errno_value);
   return code != 0 ? IoError(code) : IoError::general(errno_value);

@@ -37,9 +37,8 @@ class IoError : public Error {
   int code_;
 };
 
-// Maps an errno value of the C library onto the error numbers above.
-int io_error_code_from_errno(int errno_value);
-// Builds the I/O error for an errno value.
+// Builds the I/O error for an errno value of the C library: the table's number
+// where the table has one, otherwise the general error with the system's number.
 IoError io_error_from_errno(int errno_value);
 
 // The integer conversion rejected a text. Message: "'%s' は整数ではありません"

@@ -30,7 +30,6 @@ TEST(IoErrorTest, MapsOperatingSystemErrors) {
     SCOPED_TRACE(c.errno_value);
     const IoError error = io_error_from_errno(c.errno_value);
     EXPECT_EQ(error.code(), c.code);
-    EXPECT_EQ(io_error_code_from_errno(c.errno_value), c.code);
     EXPECT_EQ(error.message(), cp932(c.message));
   }
 }
