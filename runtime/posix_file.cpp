@@ -8,6 +8,12 @@
 
 namespace tavelorin {
 
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int FileDescriptor::close() {
   const int fd = fd_;
   fd_ = -1;

@@ -8,6 +8,9 @@
 
 namespace tavelorin {
 
+// The directory part of a path: "." for a bare name, "/" for a name in the root.
+std::string directory_of(const std::string& path);
+
 // Owns a file descriptor; closes it when destroyed.
 class FileDescriptor {
  public:

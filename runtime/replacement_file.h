@@ -1,0 +1,40 @@
+#pragma once
+// The new file of a replacing save, written beside the file it replaces and
+// renamed over it.
+#include <string>
+
+#include "runtime/posix_file.h"
+
+namespace tavelorin {
+
+// It has no name while it is written where the system allows that (O_TMPFILE,
+// named later through /proc), so that a save killed meanwhile leaves nothing
+// behind; it is named beside the target only to be renamed over it at once.
+// Destroyed before that, it leaves no file behind.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const std::string& target) : target_(target) {}
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Opens the new file; returns 0 or the errno of the refusal.
+  int open();
+  int fd() const { return fd_.get(); }
+
+  // Closes the written file and renames it over the target; returns 0 or an errno.
+  int put_in_place();
+
+  // Removes the files that saves of `target` left behind when they were killed.
+  // Best effort: a name that cannot be removed stays.
+  static void remove_leftovers(const std::string& target);
+
+ private:
+  std::string temporary_name(int attempt) const;
+
+  std::string target_;
+  FileDescriptor fd_;
+  std::string name_;  // empty while the file has no name
+};
+
+}  // namespace tavelorin
