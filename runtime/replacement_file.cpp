@@ -37,9 +37,10 @@ pid_t maker_of_temporary(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-ReplacementFile::~ReplacementFile() {
+void ReplacementFile::discard() {
   fd_.close();
   if (!name_.empty()) unlink(name_.c_str());
+  name_.clear();
 }
 
 int ReplacementFile::open() {

@@ -14,13 +14,15 @@ namespace tavelorin {
 class ReplacementFile {
  public:
   explicit ReplacementFile(const std::string& target) : target_(target) {}
-  ~ReplacementFile();
+  ~ReplacementFile() { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Opens the new file; returns 0 or the errno of the refusal.
   int open();
   int fd() const { return fd_.get(); }
+  // Gives the new file up: closed, and removed if it has a name.
+  void discard();
 
   // Closes the written file and renames it over the target; returns 0 or an errno.
   int put_in_place();

@@ -35,38 +35,78 @@ std::string final_target(std::string path) {
 
 bool is_refusal(int error) { return error == EACCES || error == EPERM; }
 
-// Writes `data` into a new file and renames it over `target`; `old` is the file
-// being replaced, null when there is none. Returns false, having changed nothing,
-// where only writing in place keeps the file what it was. Throws IoError.
-bool replace_file(const std::string& target, const std::string& data, const struct stat* old) {
+// How a save puts its bytes into the file: a new file renamed over it, or the old
+// file rewritten in place.
+enum class SaveRoute { Replace, InPlace };
+
+// Whether the directory would refuse to let `target` be renamed over, foreseen from
+// the rules that refuse it: a sticky directory (such as /tmp) lets only the owner of
+// the file or of the directory replace it, and a mount point is never renamed over
+// (a file bind-mounted into a container, say).
+bool rename_refused(const std::string& target, const struct stat& old) {
+  struct stat directory;
+  if (stat(directory_of(target).c_str(), &directory) != 0) return false;
+  const uid_t user = geteuid();
+  if ((directory.st_mode & S_ISVTX) != 0 && old.st_uid != user && directory.st_uid != user) {
+    return true;
+  }
+  struct statx attributes;
+  return statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, 0, &attributes) == 0 &&
+         (attributes.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+         (attributes.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// Decides, before a byte is written, how the save goes. A rename would change more
+// than the content where the file has other hard links (they would keep the old
+// file), where the new file cannot be given the old one's owner and group, where
+// the directory takes no new file, and where it refuses the rename; these files are
+// rewritten in place. For Replace, `replacement` is open and carries the old file's
+// owner, group and mode. Throws IoError for a file that may not be saved at all.
+SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) {
+  struct stat old;
+  if (lstat(target.c_str(), &old) != 0) {
+    if (errno != ENOENT) throw io_error_from_errno(errno);
+    ReplacementFile::remove_leftovers(target);
+    if (const int error = replacement.open()) throw io_error_from_errno(error);
+    return SaveRoute::Replace;
+  }
+  // A pipe, a device or a directory named like the file is neither replaced nor
+  // written into.
+  if (!S_ISREG(old.st_mode)) throw io_error_from_errno(EACCES);
+  // A file the user may not write stays refused, although its directory would
+  // let us replace it.
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) throw io_error_from_errno(errno);
+  if (old.st_nlink > 1 || rename_refused(target, old)) return SaveRoute::InPlace;
+
   ReplacementFile::remove_leftovers(target);
-  ReplacementFile replacement(target);
-  int error = replacement.open();
-  if (error != 0) {
-    if (old != nullptr && is_refusal(error)) return false;
+  if (const int error = replacement.open()) {
+    if (is_refusal(error)) return SaveRoute::InPlace;
     throw io_error_from_errno(error);
   }
-  if (old != nullptr) {
-    // Only a privileged process can give a file away, and otherwise only to a
-    // group of its own: a file that would change hands is rewritten in place.
-    // The mode comes second because a change of owner clears the set-id bits.
-    if (fchown(replacement.fd(), old->st_uid, old->st_gid) != 0) return false;
-    if (fchmod(replacement.fd(), old->st_mode & 07777) != 0) throw io_error_from_errno(errno);
+  // Only a privileged process can give a file away, and otherwise only to a group
+  // of its own. The mode comes second because a change of owner clears the set-id
+  // bits.
+  if (fchown(replacement.fd(), old.st_uid, old.st_gid) != 0) {
+    replacement.discard();
+    return SaveRoute::InPlace;
   }
+  if (fchmod(replacement.fd(), old.st_mode & 07777) != 0) throw io_error_from_errno(errno);
+  return SaveRoute::Replace;
+}
+
+// Writes `data` into the opened new file and renames it over `target`.
+void replace_file(const std::string& target, const std::string& data,
+                  ReplacementFile& replacement) {
   std::size_t written = 0;
-  error = write_all_at_start(replacement.fd(), data, written);
+  int error = write_all_at_start(replacement.fd(), data, written);
   if (error == 0 && fsync(replacement.fd()) != 0) error = errno;
   if (error == 0) error = replacement.put_in_place();
-  // A sticky directory refuses to let another user's file be replaced, a mount
-  // point refuses to be renamed over; writing in place may still be allowed.
-  if (old != nullptr && (is_refusal(error) || error == EBUSY)) return false;
   if (error != 0) throw io_error_from_errno(error);
 
   // Make the rename itself durable; a directory that cannot be synced is no failure.
   const FileDescriptor directory(
       ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) fsync(directory.get());
-  return true;
 }
 
 // Writes `data` over the regular file `target` without truncating it first, syncs,
@@ -118,21 +158,15 @@ void write_text_file(const std::string& path, const std::vector<std::string>& li
   }
 
   const std::string target = final_target(path);
-  struct stat old;
-  if (lstat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) throw io_error_from_errno(errno);
-    replace_file(target, data, nullptr);
-    return;
+  ReplacementFile replacement(target);
+  switch (choose_route(target, replacement)) {
+    case SaveRoute::Replace:
+      replace_file(target, data, replacement);
+      break;
+    case SaveRoute::InPlace:
+      rewrite_in_place(target, data);
+      break;
   }
-  // A pipe, a device or a directory named like the file is neither replaced nor
-  // written into.
-  if (!S_ISREG(old.st_mode)) throw io_error_from_errno(EACCES);
-  // A file the user may not write stays refused, although its directory would
-  // let us replace it.
-  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) throw io_error_from_errno(errno);
-  // A file with other names is one file under each: only writing in place keeps
-  // them one.
-  if (old.st_nlink > 1 || !replace_file(target, data, &old)) rewrite_in_place(target, data);
 }
 
 }  // namespace tavelorin

@@ -1,7 +1,9 @@
 #include "runtime/text_file_save.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -199,6 +201,27 @@ TEST_F(TextFileSaveTest, SaveByAnotherUserKeepsTheOwner) {
     EXPECT_EQ(read_bytes("number.dat"), new_bytes_);
     EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
   }
+}
+
+// A file mounted over number.dat (a container's single-file volume) cannot be
+// renamed over: it is rewritten in place, and the mounted file holds the new lines.
+TEST_F(TextFileSaveTest, SaveOntoMountPointWritesThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file";
+  write_bytes("number.dat", old_bytes_);
+  write_bytes("volume.dat", old_bytes_);
+  const int code = run_in_child([&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("volume.dat", "number.dat", nullptr, MS_BIND, nullptr) != 0) {
+      return 90;
+    }
+    return save(new_lines_);
+  });
+  if (code == 90) GTEST_SKIP() << "cannot mount here";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_bytes("volume.dat"), new_bytes_);
+  EXPECT_EQ(read_bytes("number.dat"), old_bytes_);  // outside the child's mount
+  EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "volume.dat"}));
 }
 
 TEST_F(TextFileSaveTest, SaveOntoPipeOrDirectoryIsRefused) {
