@@ -95,8 +95,7 @@ SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) 
 }
 
 // Writes `data` into the opened new file and renames it over `target`.
-void replace_file(const std::string& target, const std::string& data,
-                  ReplacementFile& replacement) {
+void replace_file(const std::string& target, std::string_view data, ReplacementFile& replacement) {
   std::size_t written = 0;
   int error = write_all_at_start(replacement.fd(), data, written);
   if (error == 0 && fsync(replacement.fd()) != 0) error = errno;
@@ -113,7 +112,7 @@ void replace_file(const std::string& target, const std::string& data,
 // and only then cuts it to the new length. Until the new bytes are complete the
 // file still starts with the old ones; on any failure the old bytes that were
 // overwritten are put back before the error is thrown.
-void rewrite_in_place(const std::string& target, const std::string& data) {
+void rewrite_in_place(const std::string& target, std::string_view data) {
   FileDescriptor fd;
   if (const int error = open_regular_file(target, O_RDWR | O_NOFOLLOW, fd)) {
     throw io_error_from_errno(error);
@@ -156,7 +155,10 @@ void write_text_file(const std::string& path, const std::vector<std::string>& li
     data += line;
     data += "\r\n";
   }
+  save_file(path, data);
+}
 
+void save_file(const std::string& path, std::string_view data) {
   const std::string target = final_target(path);
   ReplacementFile replacement(target);
   switch (choose_route(target, replacement)) {

@@ -3,15 +3,16 @@
 // a socket or a directory in the file's place is refused as access denied (5),
 // without waiting on it and without touching it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelorin {
 
-// Writes `lines`, each followed by CR LF, to `path` so that neither a failure nor
-// a kill at any moment destroys the old file: at every instant the file holds
-// either its old lines or the new ones.
+// Writes `bytes` to `path` so that neither a failure nor a kill at any moment
+// destroys the old file: at every instant the file holds either its old bytes or
+// the new ones.
 //
-// Normally the lines go to a new file in the same directory, which is synced and
+// Normally the bytes go to a new file in the same directory, which is synced and
 // renamed over `path`; it takes over the old file's owner, group and permissions.
 // A symbolic link keeps pointing where it did (its target is replaced).
 //
@@ -25,6 +26,9 @@ namespace tavelorin {
 //
 // Throws IoError; then the old file is as it was, and no file of the save's is
 // left behind. Leftovers of an earlier save that was killed are removed.
+void save_file(const std::string& path, std::string_view bytes);
+
+// Saves `lines`, each followed by CR LF, by save_file.
 void write_text_file(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace tavelorin

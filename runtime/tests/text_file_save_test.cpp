@@ -76,6 +76,17 @@ TEST_F(TextFileSaveTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "real.dat"}));
 }
 
+// Bytes are written as given, with no terminator added, over a longer old file too.
+TEST_F(TextFileSaveTest, SaveFileWritesTheBytesExactly) {
+  write_bytes("out.csv", "an old and longer content\r\n");
+  const std::string bytes("a,b\n1,\0\x1A", 9);
+  save_file("out.csv", bytes);
+  EXPECT_EQ(read_bytes("out.csv"), bytes);
+  save_file("new.csv", "");
+  EXPECT_EQ(read_bytes("new.csv"), "");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"new.csv", "out.csv"}));
+}
+
 TEST_F(TextFileSaveTest, SaveIntoDirectoryThatRefusesNewFiles) {
   write_bytes("number.dat", old_bytes_);
   // Read-only for its owner too, so that an ordinary user running the test meets
