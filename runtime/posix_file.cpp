@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace tavelorin {
 
@@ -29,6 +34,60 @@ int open_regular_file(const std::string& path, int flags, FileDescriptor& file) 
   if (!S_ISREG(info.st_mode)) return EACCES;
   file.reset(opened.release());
   return 0;
+}
+
+namespace {
+
+// Where a wait for a lock is kept: by the caller while it waits, and by the thread
+// that waits in the kernel, which may outlive the caller's patience.
+struct LockWait {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  int error = 0;
+};
+
+bool locks_unsupported(int error) {
+  return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
+int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience) {
+  struct flock lock {};
+  lock.l_type = kind == FileLock::Shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, however long
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno != EAGAIN && errno != EACCES) return locks_unsupported(errno) ? 0 : errno;
+
+  // The kernel waits fairly (a waiter is woken when the holder lets go, where a
+  // loop of tries would starve behind saves that follow one another), but it has no
+  // time limit: a thread of its own waits there, on a second descriptor of the same
+  // opened file, and the lock it gets belongs to that opened file.
+  const int waiter_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (waiter_fd < 0) return errno;
+  const auto wait = std::make_shared<LockWait>();
+  try {
+    std::thread([wait, waiter_fd, lock]() mutable {
+      int error = 0;
+      while (fcntl(waiter_fd, F_OFD_SETLKW, &lock) != 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      ::close(waiter_fd);  // the lock stays with the caller's descriptor, if it is open
+      const std::lock_guard guard(wait->mutex);
+      wait->done = true;
+      wait->error = error;
+      wait->finished.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(waiter_fd);
+    return EAGAIN;
+  }
+  std::unique_lock guard(wait->mutex);
+  if (!wait->finished.wait_for(guard, patience, [&] { return wait->done; })) return EACCES;
+  return wait->error;
 }
 
 int read_some(int fd, char* buffer, std::size_t size, std::size_t& read) {

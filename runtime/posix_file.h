@@ -2,6 +2,7 @@
 // Thin helpers over POSIX file descriptors, shared by the text-file reader and the
 // safe save. They speak the system's language: each returns 0 or the errno of its
 // failure, and the caller turns that into the program's IoError.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -44,6 +45,23 @@ class FileDescriptor {
 // was opened is looked at again, in case the name changed in between. O_NONBLOCK
 // keeps a pipe from holding the open until a writer comes.
 int open_regular_file(const std::string& path, int flags, FileDescriptor& file);
+
+// How long a load or an in-place save waits for the other to finish before it
+// gives up as access denied. A save holds its lock for two syncs of a small file;
+// what holds one far longer is stuck or hostile.
+inline constexpr std::chrono::milliseconds kFileLockPatience{5000};
+
+enum class FileLock { Shared, Exclusive };
+
+// Takes an open-file-description lock on the whole file, waiting up to `patience`
+// for a conflicting one to go. Such locks belong to the opened file, not to the
+// process, so they hold between threads of one process as between processes. A
+// shared lock needs `fd` open for reading, an exclusive one for writing. The lock
+// lasts until the last descriptor of the opened file closes; after a failure, close
+// `fd` (a wait given up may still be granted the lock later).
+// Returns 0, EACCES when a conflicting lock stayed all that time, or the errno of
+// the failure. A file system that keeps no locks gives no protection and no error.
+int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience);
 
 // Reads up to `size` bytes at the file position into `buffer`; `read` is set to the
 // count, 0 at the end of the file.

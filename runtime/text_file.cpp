@@ -19,6 +19,12 @@ constexpr std::size_t kReadChunkBytes = std::size_t{64} << 10;
 
 TextFileReader::TextFileReader(const std::string& path) {
   if (const int error = open_regular_file(path, O_RDONLY, file_)) throw io_error_from_errno(error);
+  // An in-place save holds the file exclusively while it rewrites it; the shared
+  // lock, held until the reader closes, keeps its lines from a mix of two saves.
+  if (const int error = lock_whole_file(file_.get(), FileLock::Shared, kFileLockPatience)) {
+    file_.close();
+    throw io_error_from_errno(error);
+  }
   buffer_.resize(kReadChunkBytes);
 }
 

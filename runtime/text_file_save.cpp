@@ -117,6 +117,11 @@ void rewrite_in_place(const std::string& target, std::string_view data) {
   if (const int error = open_regular_file(target, O_RDWR | O_NOFOLLOW, fd)) {
     throw io_error_from_errno(error);
   }
+  // Held until the descriptor closes: no load reads the file half rewritten, and no
+  // other in-place save interleaves its bytes with these.
+  if (const int error = lock_whole_file(fd.get(), FileLock::Exclusive, kFileLockPatience)) {
+    throw io_error_from_errno(error);
+  }
   struct stat info;
   if (fstat(fd.get(), &info) != 0) throw io_error_from_errno(errno);
   const auto old_size = static_cast<std::size_t>(info.st_size);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text_file.h"
+
 namespace tavelorin::testing {
 
 class ScratchDirTest : public ::testing::Test {
@@ -40,6 +42,14 @@ class ScratchDirTest : public ::testing::Test {
   static std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The first `count` lines of a file, by the program's own reader.
+  static std::vector<std::string> read_lines(const std::string& path, int count) {
+    TextFileReader reader(path);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(reader.read_line());
+    reader.close();
+    return lines;
   }
   // Names in the directory, so a test can see that no temporary file was left.
   std::vector<std::string> entries() const {

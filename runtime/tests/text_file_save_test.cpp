@@ -1,5 +1,6 @@
 #include "runtime/text_file_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -191,6 +192,88 @@ TEST_F(TextFileSaveTest, SaveKeepsHardLinksOneFile) {
   EXPECT_TRUE(fs::equivalent("number.dat", "other.dat"));
   EXPECT_EQ(read_bytes("other.dat"), new_bytes_);
   EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "other.dat"}));
+}
+
+// Two savers rewrite a hard-linked file in place, set A and set B in turn, while
+// this process loads it again and again: every load is one set whole, never a mix
+// of two saves. Long lines make a load take many reads, so that a save landing
+// between two of them shows.
+TEST_F(TextFileSaveTest, LoadsDuringInPlaceSavesAreWhole) {
+  const std::vector<std::string> set_a(3, std::string(200000, 'a'));
+  const std::vector<std::string> set_b(3, std::string(150000, 'b'));
+  write_text_file("number.dat", set_a);
+  fs::create_hard_link("number.dat", "other.dat");
+  std::vector<pid_t> savers;
+  for (int saver = 0; saver < 2; ++saver) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int round = saver;; ++round) {
+        if (save(round % 2 == 0 ? set_a : set_b) != 0) _exit(91);
+      }
+    }
+    ASSERT_GT(pid, 0);
+    savers.push_back(pid);
+  }
+  constexpr int kLoads = 500;
+  int mixed = 0;
+  int failed = 0;
+  for (int load = 0; load < kLoads; ++load) {
+    try {
+      const std::vector<std::string> lines = read_lines("number.dat", 3);
+      if (lines != set_a && lines != set_b) ++mixed;
+    } catch (const IoError&) {
+      ++failed;
+    }
+  }
+  for (const pid_t pid : savers) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "a saver failed: " << WEXITSTATUS(status);
+  }
+  EXPECT_EQ(mixed, 0) << "of " << kLoads << " loads";
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(fs::equivalent("number.dat", "other.dat"));
+}
+
+// A lock that another holds and never gives up (a save stopped mid-way, or a
+// hostile process) makes a load and an in-place save give up, after a bounded
+// wait, as access denied; the file stays as it was.
+TEST_F(TextFileSaveTest, LockHeldForEverIsGivenUpOn) {
+  write_bytes("number.dat", old_bytes_);
+  fs::create_hard_link("number.dat", "other.dat");
+  const struct {
+    const char* name;
+    short held;
+    std::function<int()> body;
+  } cases[] = {
+      {"load under an exclusive lock", F_WRLCK,
+       [] {
+         try {
+           TextFileReader reader("number.dat");
+           return 0;
+         } catch (const IoError& error) {
+           return error.message() == cp932("ﾌｧｲﾙへのｱｸｾｽが拒否されました") ? error.code() : 91;
+         }
+       }},
+      {"in-place save under a shared lock", F_RDLCK, [&] { return save(new_lines_); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int holder = open("number.dat", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock lock {};
+    lock.l_type = c.held;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+    EXPECT_EQ(run_in_child([&] {
+                alarm(60);  // a wait without end ends the child instead of the test run
+                return c.body();
+              }),
+              5);
+    close(holder);
+    EXPECT_EQ(read_bytes("number.dat"), old_bytes_);
+  }
 }
 
 // Another user saves a file of root's that they may write: the file keeps its

@@ -14,16 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextFileTest : public testing::ScratchDirTest {
- protected:
-  static std::vector<std::string> read_lines(const std::string& path, int count) {
-    TextFileReader reader(path);
-    std::vector<std::string> lines;
-    for (int i = 0; i < count; ++i) lines.push_back(reader.read_line());
-    reader.close();
-    return lines;
-  }
-};
+using TextFileTest = testing::ScratchDirTest;
 
 TEST_F(TextFileTest, ReaderSplitsAtCrAndStopsAtCtrlZ) {
   const struct {
