@@ -47,18 +47,28 @@ struct LockWait {
   int error = 0;
 };
 
-bool locks_unsupported(int error) {
-  return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
+struct flock whole_file(FileLock kind) {
+  struct flock lock {};
+  lock.l_type = kind == FileLock::Shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, however long
+  return lock;
 }
 
 }  // namespace
 
-int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience) {
-  struct flock lock {};
-  lock.l_type = kind == FileLock::Shared ? F_RDLCK : F_WRLCK;
-  lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, however long
+bool locks_unsupported(int error) {
+  return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
+}
+
+int try_lock_whole_file(int fd, FileLock kind) {
+  struct flock lock = whole_file(kind);
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-  if (errno != EAGAIN && errno != EACCES) return locks_unsupported(errno) ? 0 : errno;
+  return errno == EACCES ? EAGAIN : errno;
+}
+
+int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience) {
+  const int error = try_lock_whole_file(fd, kind);
+  if (error != EAGAIN) return locks_unsupported(error) ? 0 : error;
 
   // The kernel waits fairly (a waiter is woken when the holder lets go, where a
   // loop of tries would starve behind saves that follow one another), but it has no
@@ -68,7 +78,7 @@ int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience) {
   if (waiter_fd < 0) return errno;
   const auto wait = std::make_shared<LockWait>();
   try {
-    std::thread([wait, waiter_fd, lock]() mutable {
+    std::thread([wait, waiter_fd, lock = whole_file(kind)]() mutable {
       int error = 0;
       while (fcntl(waiter_fd, F_OFD_SETLKW, &lock) != 0) {
         if (errno == EINTR) continue;

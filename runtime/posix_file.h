@@ -63,6 +63,13 @@ enum class FileLock { Shared, Exclusive };
 // the failure. A file system that keeps no locks gives no protection and no error.
 int lock_whole_file(int fd, FileLock kind, std::chrono::milliseconds patience);
 
+// Takes that lock only if it is free now: 0, EAGAIN when another holds a
+// conflicting one, or the errno of the failure.
+int try_lock_whole_file(int fd, FileLock kind);
+
+// Whether a lock's failure means that the file system keeps no locks at all.
+bool locks_unsupported(int error);
+
 // Reads up to `size` bytes at the file position into `buffer`; `read` is set to the
 // count, 0 at the end of the file.
 int read_some(int fd, char* buffer, std::size_t size, std::size_t& read);

@@ -10,7 +10,8 @@ namespace tavelorin {
 // It has no name while it is written where the system allows that (O_TMPFILE,
 // named later through /proc), so that a save killed meanwhile leaves nothing
 // behind; it is named beside the target only to be renamed over it at once.
-// Destroyed before that, it leaves no file behind.
+// Destroyed before that, it leaves no file behind. From its open to its rename it
+// holds an exclusive lock, which tells every other save that it is alive.
 class ReplacementFile {
  public:
   explicit ReplacementFile(const std::string& target) : target_(target) {}
@@ -27,12 +28,13 @@ class ReplacementFile {
   // Closes the written file and renames it over the target; returns 0 or an errno.
   int put_in_place();
 
-  // Removes the files that saves of `target` left behind when they were killed.
-  // Best effort: a name that cannot be removed stays.
+  // Removes the files that saves of `target` left behind when they were killed,
+  // judged by their lock alone, so that a live save in another process, container
+  // or pid namespace keeps its file. Best effort: a name that cannot be removed stays.
   static void remove_leftovers(const std::string& target);
 
  private:
-  std::string temporary_name(int attempt) const;
+  std::string temporary_name() const;
 
   std::string target_;
   FileDescriptor fd_;

@@ -276,6 +276,47 @@ TEST_F(TextFileSaveTest, LockHeldForEverIsGivenUpOn) {
   }
 }
 
+// Two savers in one folder, each process 1 of a pid namespace of its own (two
+// containers sharing the folder): neither's clean-up takes the other's live
+// temporary for a leftover, so every save succeeds, and none is left behind. With
+// /proc hidden the temporaries are named from the start.
+TEST_F(TextFileSaveTest, SaversInTwoPidNamespacesLeaveEachOtherAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make pid namespaces";
+  constexpr int kSaves = 1000;
+  for (const bool hide_proc : {false, true}) {
+    SCOPED_TRACE(hide_proc ? "named temporaries" : "nameless temporaries");
+    write_bytes("number.dat", old_bytes_);
+    // Each saver reports its failed saves (up to 80) by its exit status; 90 and
+    // above when its namespaces could not be made.
+    auto saver = [&](const std::vector<std::string>& lines) {
+      return [&, lines] {
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+          return 90;
+        }
+        if (hide_proc && mount("none", "/proc", "tmpfs", 0, nullptr) != 0) return 91;
+        return run_in_child([&] {
+          if (getpid() != 1) return 92;
+          int failed = 0;
+          for (int save_number = 0; save_number < kSaves; ++save_number) {
+            if (save(lines) != 0 && failed < 80) ++failed;
+          }
+          return failed;
+        });
+      };
+    };
+    const pid_t first = fork();
+    if (first == 0) _exit(saver({"first"})());
+    ASSERT_GT(first, 0);
+    const int second = run_in_child(saver({"second"}));
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "first saver's failures";
+    EXPECT_EQ(second, 0) << "second saver's failures";
+    EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+  }
+}
+
 // Another user saves a file of root's that they may write: the file keeps its
 // owner, group and mode, in a sticky directory (which refuses the rename) too.
 TEST_F(TextFileSaveTest, SaveByAnotherUserKeepsTheOwner) {
