@@ -34,7 +34,8 @@ bool card_in_range(std::int32_t value);
 // negative, distance; |INT32_MIN| stays INT32_MIN.
 std::int32_t near_miss_distance(const WinNoTable& win_no, int prize_class, std::int32_t card);
 
-enum class Verdict { kHit, kMiss, kClose };
+// One byte, so that a record of many cards stays small.
+enum class Verdict : std::uint8_t { kHit, kMiss, kClose };
 
 // Largest distance that still counts as a narrow miss: 250, 200, 100, 2.
 std::int32_t narrow_miss_limit(int prize_class);
