@@ -44,9 +44,11 @@ std::string number_file_header(int prize_class) {
   return header;
 }
 
-void WinningNumbers::LoadNumberFile() {
+void WinningNumbers::LoadNumberFile() { LoadNumberFile(kNumberFileName); }
+
+void WinningNumbers::LoadNumberFile(const std::string& path) {
   const MemoryGivenBackAtExit give_back;  // after the reader and the old lines are gone
-  TextFileReader reader(kNumberFileName);
+  TextFileReader reader(path);
   NumbersComplete = 1;
   for (int i = 1; i <= kNumberFileLines; ++i) {
     NumberLines[i] = reader.read_line();

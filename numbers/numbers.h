@@ -49,6 +49,8 @@ struct WinningNumbers {
   // Reads number.dat into NumberLines and sets NumbersComplete. Throws IoError;
   // when the open fails both keep their previous values.
   void LoadNumberFile();
+  // The same for a winning-number file of another name (tavelorin-check -n).
+  void LoadNumberFile(const std::string& path);
 
   // Converts the eight number lines into WinNo (ordered) and WinTail. Throws
   // ConversionError for the first line that is no integer; then WinNo and
