@@ -10,19 +10,6 @@ namespace {
 constexpr std::string_view kHeader =
     "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複\r\n";
 
-std::string_view verdict_word(const std::optional<Verdict>& verdict) {
-  if (!verdict) return {};
-  switch (*verdict) {
-    case Verdict::kHit:
-      return "あたり";
-    case Verdict::kMiss:
-      return "はずれ";
-    case Verdict::kClose:
-      return "おしい";
-  }
-  return {};
-}
-
 std::string_view mode_word(Mode mode) { return mode == Mode::kFamily ? "ファミリー" : "ビジネス"; }
 
 template <typename Integer>

@@ -4,6 +4,19 @@
 
 namespace tavelorin {
 
+std::string_view verdict_word(const std::optional<Verdict>& verdict) {
+  if (!verdict) return {};
+  switch (*verdict) {
+    case Verdict::kHit:
+      return "あたり";
+    case Verdict::kMiss:
+      return "はずれ";
+    case Verdict::kClose:
+      return "おしい";
+  }
+  return {};
+}
+
 CardNumber six_digit_number(std::int32_t card) {
   CardNumber number;
   for (int place = 5; place >= 0; --place) {

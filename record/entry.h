@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "checks/card_check.h"
 
@@ -32,6 +33,9 @@ struct Entry {
 
   bool has_distances() const { return mode == Mode::kFamily; }
 };
+
+// あたり, はずれ or おしい (UTF-8); empty for an undecided class.
+std::string_view verdict_word(const std::optional<Verdict>& verdict);
 
 // The card 1..999999 as six digits with leading zeros.
 CardNumber six_digit_number(std::int32_t card);
