@@ -1,0 +1,48 @@
+#pragma once
+// Which prize classes a card hits, decided without computing its distances.
+//
+// A class's distance is the smallest of its terms, and it is 0 only when one of
+// them is 0. Each term is 0 for exactly one compared part n (32-bit wrap
+// included): n = Hi - M, Lo, B, Hi or Lo + M. So a card hits class k only when
+// its part n is one of those few candidates, and a candidate is a hit when the
+// full distance of checks/ says 0 for it.
+//
+// One table over the last four digits holds the hits of classes 3 and 4, and
+// tells whether the card may hit class 1 or 2 (its last four digits end one of
+// their hit parts); only then are the whole card and its last five digits
+// compared, which is rare (a few cards in ten thousand).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "numbers/numbers.h"
+
+namespace tavelorin {
+
+class HitTable {
+ public:
+  explicit HitTable(const WinNoTable& win_no);
+
+  // Bit k-1 set when the card (1..999999) hits class k.
+  std::uint8_t hits(std::int32_t card) const {
+    const std::uint8_t tail = tail_[static_cast<std::uint32_t>(card) % kTails];
+    if ((tail & (kMayHit1 | kMayHit2)) == 0) [[likely]]
+      return tail;
+    return static_cast<std::uint8_t>((tail & (kHit3 | kHit4)) | exact_hits_1_2(card));
+  }
+
+ private:
+  static constexpr std::uint32_t kTails = 10000;
+  static constexpr std::uint8_t kHit3 = 1 << 2, kHit4 = 1 << 3;
+  static constexpr std::uint8_t kMayHit1 = 1 << 4, kMayHit2 = 1 << 5;
+
+  std::uint8_t exact_hits_1_2(std::int32_t card) const;
+
+  // The parts of classes 1 and 2 that hit: at most four each (a term is 0 for
+  // one part, and each class has at most four terms).
+  std::vector<std::int32_t> hit_parts_1_;
+  std::vector<std::int32_t> hit_parts_2_;
+  std::array<std::uint8_t, kTails> tail_{};
+};
+
+}  // namespace tavelorin

@@ -1,0 +1,91 @@
+#include "cli/line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/errors.h"
+
+namespace tavelorin {
+namespace {
+
+// Room for the longest line kept, and large enough that a file is read in
+// few calls.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+}  // namespace
+
+LineReader::LineReader(int fd, std::function<void()> before_wait)
+    : fd_(fd),
+      before_wait_(std::move(before_wait)),
+      buffer_(kBufferBytes + sizeof(std::uint64_t)) {}
+
+bool LineReader::fill() {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (before_wait_) before_wait_();
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, kBufferBytes - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_end_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw io_error_from_errno(errno);
+  }
+}
+
+bool LineReader::next(Line& line) {
+  bool too_long = false;
+  std::size_t scanned = 0;  // bytes of the current line known to hold no end
+  for (;;) {
+    if (skip_lf_ && begin_ < end_) {
+      skip_lf_ = false;
+      if (buffer_[begin_] == '\n') ++begin_;
+    }
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    const char* lf =
+        static_cast<const char*>(std::memchr(start + scanned, '\n', available - scanned));
+    const std::size_t lf_at = lf ? static_cast<std::size_t>(lf - start) : available;
+    const char* cr = static_cast<const char*>(std::memchr(start + scanned, '\r', lf_at - scanned));
+    const std::size_t stop = cr ? static_cast<std::size_t>(cr - start) : lf_at;
+    if (stop < available) {  // a line end in the buffer
+      too_long = too_long || stop > kMaxItemLineBytes;
+      line.text = too_long ? std::string_view() : std::string_view(start, stop);
+      line.too_long = too_long;
+      line.number = ++number_;
+      begin_ += stop + 1;
+      skip_lf_ = start[stop] == '\r';
+      return true;
+    }
+    if (available > kMaxItemLineBytes) {  // drop what is there, keep looking for the end
+      too_long = true;
+      begin_ = end_;
+      scanned = 0;
+    } else {
+      scanned = available;
+    }
+    if (!fill()) {
+      if (end_ == begin_ && !too_long) return false;
+      // The last line, without an end.
+      too_long = too_long || end_ - begin_ > kMaxItemLineBytes;
+      line.text =
+          too_long ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
+      line.too_long = too_long;
+      line.number = ++number_;
+      begin_ = end_;
+      return true;
+    }
+  }
+}
+
+}  // namespace tavelorin
