@@ -1,0 +1,371 @@
+"""tavelorin-check as a user runs it: items, outputs, exit status, and hostile input.
+
+Run: program_test.py PATH_TO_TAVELORIN_CHECK
+Every expected line is typed from the written rules for the draw of NUMBER_DAT.
+Hostile inputs run with a hang guard (a generous timeout) and a bound on the
+peak resident memory that the kernel reports for the child.
+"""
+
+import csv
+import io
+import os
+import pty
+import select
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+PROGRAM = None
+
+# 1等 123456, 999999; 2等 12345; 3等 1234, 4321; 4等 07, 27, 43.
+NUMBER_DAT = "".join(
+    line + "\r\n"
+    for line in [
+        "[1等]",
+        "123456",
+        "999999",
+        "[2等]",
+        "12345",
+        "[3等]",
+        "1234",
+        "4321",
+        "[4等]",
+        "07",
+        "27",
+        "43",
+    ]
+)
+
+# Lines for a person, by card (distances worked out by hand from the terms).
+ROW = {
+    "123456": "123456  1等 あたり      0  2等 はずれ  11111  3等 はずれ    865  4等 はずれ     13",
+    "000001": "000001  1等 おしい      2  2等 はずれ  12344  3等 はずれ   1233  4等 はずれ      6",
+    "012345": "012345  1等 はずれ  12346  2等 あたり      0  3等 はずれ   1111  4等 おしい      2",
+    "999999": "999999  1等 あたり      0  2等 はずれ  12346  3等 はずれ   1235  4等 はずれ      8",
+    "999998": "999998  1等 おしい      1  2等 はずれ  12347  3等 はずれ   1236  4等 はずれ      9",
+    "000027": "000027  1等 おしい     28  2等 はずれ  12318  3等 はずれ   1207  4等 あたり      0",
+}
+SIX = "6ケタの数字を入力してください"
+# Peak memory any run may take, far below the inputs that test it (up to 1 GB).
+MEMORY_BOUND_KB = 100 * 1024
+HANG_GUARD_S = 300
+
+
+class Result:
+    def __init__(self, status, out, err, peak_kb):
+        self.status, self.out, self.err, self.peak_kb = status, out, err, peak_kb
+
+
+def run(args, stdin=b"", cwd=None, stdin_file=None):
+    """Runs the program; returns its status, output, messages and peak RSS."""
+    process = subprocess.Popen(
+        [PROGRAM] + args,
+        stdin=stdin_file if stdin_file is not None else subprocess.PIPE,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        cwd=cwd,
+    )
+    out, err = process.communicate(None if stdin_file is not None else stdin, HANG_GUARD_S)
+    return Result(process.returncode, out.decode(), err.decode(), peak_kb_of_children())
+
+
+def peak_kb_of_children():
+    import resource
+
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+
+
+class WithNumbers(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.cwd = self.dir.name
+        with open(os.path.join(self.cwd, "number.dat"), "wb") as f:
+            f.write(NUMBER_DAT.encode("cp932"))
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def check(self, args, stdin=b""):
+        return run(args, stdin, cwd=self.cwd)
+
+    def path(self, name):
+        return os.path.join(self.cwd, name)
+
+
+class Items(WithNumbers):
+    def test_items_lines_and_status(self):
+        cases = [
+            (["123456"], [ROW["123456"]], "", 0),
+            (["000001"], [ROW["000001"]], "", 1),
+            (["1"], [ROW["000001"]], "", 1),
+            ([" 12345"], [ROW["012345"]], "", 0),  # blank-led, as the window takes it
+            (["$1E240"], [ROW["123456"]], "", 0),  # hexadecimal
+            (["$f423f"], [ROW["999999"]], "", 0),
+            (["999998-999999"], [ROW["999998"], ROW["999999"]], "", 0),
+            (["999998+2"], [ROW["999998"], ROW["999999"]], "", 0),
+            (["0"], [], f"(arguments):1: {SIX}\n", 2),
+            (["1000000"], [], f"(arguments):1: {SIX}\n", 2),
+            (["$F4240"], [], f"(arguments):1: {SIX}\n", 2),
+            (["0123456"], [], f"(arguments):1: {SIX}\n", 2),
+            (["12a4"], [], "(arguments):1: '12a4' は整数ではありません\n", 2),
+            (["123456 "], [], "(arguments):1: '123456 ' は整数ではありません\n", 2),
+            (["999990-1000000"], [], "(arguments):1: 範囲が 999999 を超えます\n", 2),
+            (["999990+11"], [], "(arguments):1: 連番が 999999 を超えます\n", 2),
+            (["1+0"], [], "(arguments):1: 枚数は 1 から 10000000 までです\n", 2),
+            (["5-4"], [], "(arguments):1: 範囲の終わりが始まりより小さいです\n", 2),
+            # A bad item loses nothing after it, and the status says trouble.
+            (
+                ["abc", "000001", "0", "123456"],
+                [ROW["000001"], ROW["123456"]],
+                f"(arguments):1: 'abc' は整数ではありません\n(arguments):3: {SIX}\n",
+                2,
+            ),
+        ]
+        for args, lines, err, status in cases:
+            with self.subTest(args=args):
+                r = self.check(args)
+                self.assertEqual(r.out.splitlines(), lines)
+                self.assertEqual(r.err, err)
+                self.assertEqual(r.status, status)
+
+    def test_a_set_is_every_card_in_order(self):
+        r = self.check(["123450+10"])
+        self.assertEqual(
+            [line[:6] for line in r.out.splitlines()], [f"{n:06d}" for n in range(123450, 123460)]
+        )
+        self.assertEqual(r.status, 0)  # 123456 hits
+
+    def test_duplicates_name_their_first(self):
+        r = self.check(["123456", "000001", "$1E240", "000001"])
+        self.assertEqual(
+            r.out.splitlines(),
+            [ROW["123456"], ROW["000001"], ROW["123456"] + "  重複 1", ROW["000001"] + "  重複 2"],
+        )
+
+    def test_files_and_standard_input_with_line_numbers(self):
+        # The arguments in their order (- is standard input), then each -f FILE.
+        with open(self.path("cards.txt"), "wb") as f:
+            f.write(b"# stack 1\r\n000001\r\n\r\nx1\r\n   \r\n123456")  # no final line end
+        r = self.check(["-f", "cards.txt", "-", "000027"], stdin=b"999998\n\n0\r999999\r\n")
+        self.assertEqual(
+            r.out.splitlines(),
+            [ROW["999998"], ROW["999999"], ROW["000027"], ROW["000001"], ROW["123456"]],
+        )
+        self.assertEqual(r.err, f"(standard input):3: {SIX}\ncards.txt:4: 'x1' は整数ではありません\n")
+        self.assertEqual(r.status, 2)
+
+    def test_standard_input_when_no_items_are_given(self):
+        r = self.check([], stdin=b"000001\n")
+        self.assertEqual((r.out.splitlines(), r.status), ([ROW["000001"]], 1))
+
+    def test_unreadable_list_is_trouble_and_the_rest_is_checked(self):
+        r = self.check(["-f", "missing.txt", "-f", "/", "123456"])
+        self.assertEqual(r.out.splitlines(), [ROW["123456"]])
+        self.assertIn("missing.txt: ﾌｧｲﾙが見つかりません.\n", r.err)
+        self.assertIn("/: ", r.err)
+        self.assertEqual(r.status, 2)
+
+
+class Outputs(WithNumbers):
+    HEADER = "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複"
+
+    def test_csv_on_standard_output(self):
+        r = self.check(["--csv", "123456", "000027", "123456"])
+        self.assertEqual(r.status, 0)
+        self.assertFalse(r.out.startswith("\ufeff"))
+        self.assertTrue(r.out.endswith("\r\n"))
+        rows = list(csv.reader(io.StringIO(r.out, newline="")))
+        self.assertEqual(rows[0], self.HEADER.split(","))
+        self.assertRegex(rows[1][1], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
+        body = [row[:1] + row[2:] for row in rows[1:]]
+        self.assertEqual(
+            body,
+            [
+                ["1", "123456", "ファミリー", "あたり", "はずれ", "はずれ", "はずれ", "0", "11111", "865", "13", ""],
+                [
+                    "2",
+                    "000027",
+                    "ファミリー",
+                    "おしい",
+                    "はずれ",
+                    "はずれ",
+                    "あたり",
+                    "28",
+                    "12318",
+                    "1207",
+                    "0",
+                    "",
+                ],
+                [
+                    "3",
+                    "123456",
+                    "ファミリー",
+                    "あたり",
+                    "はずれ",
+                    "はずれ",
+                    "はずれ",
+                    "0",
+                    "11111",
+                    "865",
+                    "13",
+                    "1",
+                ],
+            ],
+        )
+
+    def test_output_file_has_the_mark_and_replaces_the_old_whole(self):
+        target = self.path("record.csv")
+        with open(target, "w") as f:
+            f.write("old contents that are longer than the new ones " * 100)
+        r = self.check(["-o", "record.csv", "--hits", "000001", "000027"])
+        self.assertEqual((r.status, r.out, r.err), (0, "", ""))
+        with open(target, "rb") as f:
+            data = f.read()
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf" + self.HEADER.encode() + b"\r\n"))
+        self.assertTrue(data.endswith(",ファミリー,おしい,はずれ,はずれ,あたり,28,12318,1207,0,\r\n".encode()))
+        self.assertEqual(data.count(b"\r\n"), 2)  # the header and the one hit
+        self.assertNotIn(b"old contents", data)
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["number.dat", "record.csv"])  # no leftovers
+
+    def test_hits_and_summary(self):
+        r = self.check(["--hits", "000001", "123456", "999998-999999", "000027"])
+        self.assertEqual(r.out.splitlines(), [ROW["123456"], ROW["999999"], ROW["000027"]])
+        r = self.check(["--summary", "000001", "123456", "999998-999999", "000027", "$1E240"])
+        self.assertEqual(r.out, "照合 6枚\n1等 3枚\n2等 0枚\n3等 0枚\n4等 1枚\n重複 1枚\n")
+        self.assertEqual(r.status, 0)
+        r = self.check(["--summary", "000001"])
+        self.assertEqual((r.out.splitlines()[0], r.status), ("照合 1枚", 1))
+
+    def test_help_version_and_a_wrong_command_line(self):
+        r = self.check(["--help"])
+        self.assertEqual(r.status, 0)
+        self.assertIn("--summary", r.out)
+        r = self.check(["--version"])
+        self.assertRegex(r.out, r"^tavelorin-check \d+\.\d+\.\d+\n$")
+        for args in (["--bogus"], ["-n"], ["--summary", "--csv", "1"]):
+            with self.subTest(args=args):
+                r = self.check(args)
+                self.assertEqual((r.status, r.out), (2, ""))
+                self.assertIn("tavelorin-check --help", r.err)
+
+
+class WinningNumberFile(WithNumbers):
+    def write(self, text, name="number.dat"):
+        with open(self.path(name), "wb") as f:
+            f.write(text.encode("cp932"))
+
+    def test_trouble_with_the_file_ends_the_run(self):
+        complete = NUMBER_DAT.split("\r\n")
+        cases = [
+            (None, "number.dat: ﾌｧｲﾙが見つかりません."),
+            ("\r\n".join(complete[:11]), "number.dat: 当選番号がそろっていません (12行のうち空の行があります)."),
+            ("\r\n".join(complete[:4] + ["12a4"] + complete[5:]), "number.dat: '12a4' は整数ではありません."),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                if text is None:
+                    os.remove(self.path("number.dat"))
+                else:
+                    self.write(text)
+                r = self.check(["123456"])
+                self.assertEqual((r.status, r.out, r.err), (2, "", message + "\n"))
+
+    def test_another_file_by_n(self):
+        self.write(NUMBER_DAT.replace("123456", "000001"), "other.dat")
+        r = self.check(["-n", "other.dat", "000001"])
+        self.assertEqual(r.out.split()[:3], ["000001", "1等", "あたり"])
+        r = self.check(["-n", "/dev/null", "000001"])
+        self.assertEqual((r.status, r.err), (2, "/dev/null: ﾌｧｲﾙへのｱｸｾｽが拒否されました.\n"))
+
+
+class Hostile(WithNumbers):
+    def bounded(self, r):
+        self.assertLess(r.peak_kb, MEMORY_BOUND_KB)
+
+    def test_a_line_of_one_gigabyte(self):
+        script = (
+            f"{{ head -c 1073741824 /dev/zero | tr '\\0' 7; printf '\\n000001\\n'; }}"
+            f" | '{PROGRAM}' -"
+        )
+        process = subprocess.run(
+            ["sh", "-c", script], cwd=self.cwd, capture_output=True, timeout=HANG_GUARD_S
+        )
+        self.assertEqual(process.stdout.decode(), ROW["000001"] + "\n")
+        self.assertEqual(process.stderr.decode(), "(standard input):1: 行が長すぎます (4096 バイトまで)\n")
+        self.assertEqual(process.returncode, 2)
+        self.bounded(Result(0, "", "", peak_kb_of_children()))
+
+    def test_nul_bytes_and_garbage(self):
+        import random
+
+        garbage = random.Random(16).randbytes(4 * 1024 * 1024)
+        r = self.check(["-"], stdin=b"\0\0\0\n123456\n" + garbage + b"\n000001")
+        self.assertEqual(r.out.splitlines()[0], ROW["123456"])
+        self.assertEqual(r.out.splitlines()[-1], ROW["000001"])
+        self.assertTrue(r.err.startswith("(standard input):1: '???' は整数ではありません\n"))
+        for line in r.err.splitlines():
+            self.assertNotRegex(line, "[\x00-\x1f\x7f-\x9f]")
+        self.assertEqual(r.status, 2)
+        self.bounded(r)
+
+    def test_line_ends_of_every_kind(self):
+        r = self.check([], stdin=b"123456\r\n000001\r999999\n000027")
+        self.assertEqual(
+            r.out.splitlines(), [ROW["123456"], ROW["000001"], ROW["999999"], ROW["000027"]]
+        )
+        self.assertEqual(r.status, 0)
+
+    def test_a_fifo(self):
+        fifo = self.path("cards.fifo")
+        os.mkfifo(fifo)
+
+        def write():
+            with open(fifo, "wb") as f:
+                f.write(b"000001\n")
+                f.flush()
+                f.write(b"123456\n")
+
+        writer = threading.Thread(target=write)
+        writer.start()
+        r = self.check(["-f", fifo])
+        writer.join()
+        self.assertEqual(r.out.splitlines(), [ROW["000001"], ROW["123456"]])
+
+    def test_a_terminal_gets_each_card_before_the_next_is_typed(self):
+        controller, terminal = pty.openpty()
+        process = subprocess.Popen(
+            [PROGRAM], stdin=terminal, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.cwd
+        )
+        os.close(terminal)
+        try:
+            os.write(controller, b"000027\n")
+            ready, _, _ = select.select([process.stdout], [], [], HANG_GUARD_S)
+            self.assertTrue(ready, "no answer while the terminal stays open")
+            self.assertEqual(process.stdout.readline().decode().rstrip("\n"), ROW["000027"])
+            os.write(controller, b"\x04")  # end of input, as Ctrl-D
+            self.assertEqual(process.wait(HANG_GUARD_S), 0)
+        finally:
+            os.close(controller)
+            process.stdout.close()
+            process.stderr.close()
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    def test_an_output_pipe_closed_early(self):
+        process = subprocess.Popen(
+            [PROGRAM, "1+999999"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.cwd
+        )
+        self.assertEqual(process.stdout.readline().decode().rstrip("\n"), ROW["000001"])
+        process.stdout.close()
+        err = process.stderr.read()
+        process.stderr.close()
+        self.assertEqual(process.wait(HANG_GUARD_S), 2)
+        self.assertEqual(err, b"")
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
