@@ -13,8 +13,8 @@ CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 # apt needs root: sudo when not root already.
 AS_ROOT = $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup bench-keystrokes soak \
-	screenshots package install-package format check-format check-format-cxx check-format-python clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench bench-startup bench-keystrokes bench-cli \
+	soak screenshots package install-package format check-format check-format-cxx check-format-python clean
 
 all: build
 
@@ -74,6 +74,13 @@ bench-keystrokes: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin_bench
 	@bench/keystrokes-with-sound.sh $(BUILD)/bench/tavelorin_bench
 
+# tavelorin-check on 10^7 cards against `wc -l` on the same file, interleaved, medians
+# of RUNS_CLI rounds; peak memory by input size; memory while --csv streams.
+RUNS_CLI ?= 11
+bench-cli: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin-check
+	@/usr/bin/python3 bench/cli_bench.py $(BUILD) --runs $(RUNS_CLI)
+
 # The README's pictures (docs/images/), taken of the program just built on a private X server.
 screenshots: build
 	@/usr/bin/python3 e2e/screenshots.py $(BUILD)/main/tavelorin
@@ -85,7 +92,7 @@ package:
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
 	  $(CMAKE_CONFIGURE) -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
 	@cmake $(BUILD) >/dev/null  # finds the packaging tools installed just now
-	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_icons tavelorin_docs
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin-check tavelorin_icons tavelorin_docs
 	@cd $(BUILD) && cpack -G DEB >/dev/null && echo "$(BUILD)/$$(ls tavelorin_*.deb)"
 
 install-package: package

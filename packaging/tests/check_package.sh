@@ -44,6 +44,8 @@ done
 dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
 expected=(
   ./usr/bin/tavelorin
+  ./usr/bin/tavelorin-check
+  ./usr/share/man/man1/tavelorin-check.1.gz
   ./usr/share/applications/tavelorin.desktop
   "./usr/share/metainfo/$app_id.metainfo.xml"
   ./usr/share/icons/hicolor/scalable/apps/tavelorin.svg
@@ -68,6 +70,16 @@ done
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 [ -x "$root/usr/bin/tavelorin" ] || fail "usr/bin/tavelorin is not executable"
+# The command-line checker runs from the package once: a card that wins class 4.
+printf '[1等]\r\n123456\r\n654321\r\n[2等]\r\n12345\r\n[3等]\r\n1234\r\n4321\r\n[4等]\r\n07\r\n27\r\n43\r\n' \
+  >"$work/number.dat"
+status=0
+"$root/usr/bin/tavelorin-check" -n "$work/number.dat" --csv 000027 >"$work/checked.csv" || status=$?
+checked=$(tail -n 1 "$work/checked.csv" | tr -d '\r')
+case "$checked" in
+  1,*,000027,ファミリー,はずれ,はずれ,はずれ,あたり,*) [ "$status" -eq 0 ] || fail "tavelorin-check status $status" ;;
+  *) fail "tavelorin-check printed '$checked'" ;;
+esac
 # libcanberra is opened at the first sound, so Depends must name it by hand (above).
 if objdump -p "$root/usr/bin/tavelorin" | grep -q 'NEEDED.*libcanberra'; then
   fail "usr/bin/tavelorin links libcanberra at start"
