@@ -10,6 +10,7 @@ CardRun::CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* 
       rows_(rows),
       format_(format),
       rows_out_(rows_out),
+      first_hit_rows_(win_no),
       seen_(1000000 / 64 + 1, 0) {}
 
 Totals CardRun::totals() const {
@@ -28,7 +29,8 @@ void CardRun::write_row(std::int32_t card) {
   Entry entry = family_entry(card, check_card(win_no_, card));
   entry.order = order_;
   entry.time = time_;
-  entry.duplicate_of = first_rows_.first_order(entry.number, order_);
+  entry.duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order_)
+                                            : first_rows_.first_order(entry.number, order_);
   if (format_ == RowFormat::kCsv) {
     csv_.append_row(rows_out_->text(), entry);
   } else {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/hit_rows.h"
 #include "cli/hit_table.h"
 #include "cli/output.h"
 #include "record/csv.h"
@@ -54,8 +55,9 @@ class CardRun {
   CsvWriter csv_;
   // The 順 of each number's first row. With --hits only hit cards are rows; a
   // number that repeats has the same verdicts, so its first row is its first
-  // card all the same.
+  // card all the same, and the small table of hit cards serves.
   DuplicateTracker first_rows_;
+  HitRows first_hit_rows_;
   std::vector<std::uint64_t> seen_;  // one bit per number 0..999999: counted already
   // Cards by the classes they hit (bit k-1 for class k): the wins per class.
   std::array<std::uint64_t, 16> cards_of_hits_{};

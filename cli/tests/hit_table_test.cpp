@@ -6,6 +6,7 @@
 #include <string>
 
 #include "checks/card_check.h"
+#include "cli/hit_rows.h"
 
 namespace tavelorin {
 namespace {
@@ -20,35 +21,73 @@ WinningNumbers parsed(const Draw& draw) {
   return numbers;
 }
 
+const Draw kDraws[] = {
+    {"123456", "654321", "12345", "1234", "4321", "07", "27", "43"},
+    {"999999", "000001", "99999", "9999", "0000", "99", "00", "01"},  // hits at the ends
+    {"123456", "123456", "23456", "3456", "3456", "56", "56", "56"},  // one card hits all
+    // Hand-edited files: numbers outside their digits, negative, at the int32
+    // limits, where the wrapping terms can be 0 for some card.
+    {"1123456", "-5", "100007", "-9990", "10005", "-95", "107", "$7FFFFFFF"},
+    {"$80000000", "$7FFFFFFF", "-2147483648", "2147483647", "-1", "2147483647", "0", "-100"},
+    {"0", "2000000", "200000", "20000", "-10000", "200", "-100", "100"},
+};
+
+std::string name(const Draw& draw) {
+  std::string text;
+  for (const char* number : draw) text += std::string(number) + " ";
+  return text;
+}
+
+unsigned full_check_hits(const WinNoTable& win_no, std::int32_t card) {
+  const FamilyCheck check = check_card(win_no, card);
+  unsigned hits = 0;
+  for (int k = 1; k <= kPrizeClasses; ++k) {
+    if (check.verdict[k] == Verdict::kHit) hits |= 1u << (k - 1);
+  }
+  return hits;
+}
+
 // Every card 1..999999: the hits decided from the table are the classes whose
 // full check says あたり.
 TEST(HitTable, AgreesWithTheFullCheckOnEveryCard) {
-  const Draw draws[] = {
-      {"123456", "654321", "12345", "1234", "4321", "07", "27", "43"},
-      {"999999", "000001", "99999", "9999", "0000", "99", "00", "01"},  // hits at the ends
-      {"123456", "123456", "23456", "3456", "3456", "56", "56", "56"},  // one card hits all
-      // Hand-edited files: numbers outside their digits, negative, at the int32
-      // limits, where the wrapping terms can be 0 for some card.
-      {"1123456", "-5", "100007", "-9990", "10005", "-95", "107", "$7FFFFFFF"},
-      {"$80000000", "$7FFFFFFF", "-2147483648", "2147483647", "-1", "2147483647", "0", "-100"},
-      {"0", "2000000", "200000", "20000", "-10000", "200", "-100", "100"},
-  };
-  for (const Draw& draw : draws) {
-    SCOPED_TRACE(std::string(draw[0]) + " " + draw[1] + " " + draw[2] + " " + draw[3]);
+  for (const Draw& draw : kDraws) {
+    SCOPED_TRACE(name(draw));
     const WinningNumbers numbers = parsed(draw);
     const HitTable table(numbers.WinNo);
     int mismatches = 0;
     for (std::int32_t card = 1; card <= 999999 && mismatches < 5; ++card) {
-      const FamilyCheck check = check_card(numbers.WinNo, card);
-      unsigned expected = 0;
-      for (int k = 1; k <= kPrizeClasses; ++k) {
-        if (check.verdict[k] == Verdict::kHit) expected |= 1u << (k - 1);
-      }
+      const unsigned expected = full_check_hits(numbers.WinNo, card);
       if (table.hits(card) != expected) {
         ADD_FAILURE() << "card " << card << ": table " << int{table.hits(card)} << ", check "
                       << expected;
         ++mismatches;
       }
+    }
+  }
+}
+
+// Every hit card has a slot of its own: the first time it is no duplicate,
+// the second time it names its first; other cards are never remembered.
+TEST(HitRows, EachHitCardRemembersItsFirstRow) {
+  for (const Draw& draw : kDraws) {
+    SCOPED_TRACE(name(draw));
+    const WinningNumbers numbers = parsed(draw);
+    HitRows rows(numbers.WinNo);
+    std::vector<std::int32_t> hit_cards;
+    for (std::int32_t card = 1; card <= 999999; ++card) {
+      if (full_check_hits(numbers.WinNo, card) != 0) {
+        hit_cards.push_back(card);
+      } else if (card % 997 == 0) {
+        EXPECT_EQ(rows.first_order(card, 1), 0u) << card;
+        EXPECT_EQ(rows.first_order(card, 2), 0u) << card;
+      }
+    }
+    for (std::size_t i = 0; i < hit_cards.size(); ++i) {
+      ASSERT_EQ(rows.first_order(hit_cards[i], static_cast<std::uint32_t>(i + 1)), 0u)
+          << hit_cards[i];
+    }
+    for (std::size_t i = 0; i < hit_cards.size(); ++i) {
+      ASSERT_EQ(rows.first_order(hit_cards[i], 1000000), i + 1) << hit_cards[i];
     }
   }
 }

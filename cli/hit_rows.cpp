@@ -1,0 +1,50 @@
+#include "cli/hit_rows.h"
+
+#include <algorithm>
+
+#include "cli/hit_table.h"
+
+namespace tavelorin {
+namespace {
+
+constexpr std::int32_t kCards = 1000000;  // cards 1..999999 (and 0, which is none)
+
+}  // namespace
+
+HitRows::HitRows(const WinNoTable& win_no) {
+  class4_tails_ = hit_parts(win_no, 4);
+  for (std::size_t i = 0; i < class4_tails_.size(); ++i) {
+    class4_index_[class4_tails_[i]] = static_cast<std::uint8_t>(i + 1);
+  }
+  for (int k = 1; k <= 3; ++k) {
+    for (std::int32_t part : hit_parts(win_no, k)) {
+      for (std::int32_t card = part; card < kCards; card += kPartsOfClass[k]) {
+        if (card != 0 && class4_index_[card % 100] == 0) other_cards_.push_back(card);
+      }
+    }
+  }
+  std::sort(other_cards_.begin(), other_cards_.end());
+  other_cards_.erase(std::unique(other_cards_.begin(), other_cards_.end()), other_cards_.end());
+  first_.assign(kCards / 100 * class4_tails_.size() + other_cards_.size(), 0);
+}
+
+std::optional<std::size_t> HitRows::slot(std::int32_t hit_card) const {
+  if (const std::uint8_t index = class4_index_[hit_card % 100]) {
+    return static_cast<std::size_t>(hit_card / 100) * class4_tails_.size() + index - 1;
+  }
+  const auto place = std::lower_bound(other_cards_.begin(), other_cards_.end(), hit_card);
+  if (place == other_cards_.end() || *place != hit_card) return std::nullopt;
+  return static_cast<std::size_t>(kCards / 100) * class4_tails_.size() +
+         static_cast<std::size_t>(place - other_cards_.begin());
+}
+
+std::uint32_t HitRows::first_order(std::int32_t hit_card, std::uint32_t order) {
+  const std::optional<std::size_t> place = slot(hit_card);
+  if (!place) return 0;  // no hit card: never a row of --hits
+  std::uint32_t& first = first_[*place];
+  if (first != 0) return first;
+  first = order;
+  return 0;
+}
+
+}  // namespace tavelorin
