@@ -3,7 +3,7 @@
 The input is 10^7 random six-digit cards, one per line (70 MB), made here and read
 once so that it sits in the page cache. Each round runs `wc -l`, `--summary` and
 `--hits` on it, interleaved, so that a busy machine slows all alike; the table gives
-the medians and their ratio to `wc -l`, and each run's peak resident memory. Then
+the medians and their ratio to `wc -l`, and each command's peak resident memory. Then
 the peak memory of 10^6 against 10^7 cards, and the resident memory of a full `--csv`
 of 10^6 cards sampled while it streams.
 
@@ -36,15 +36,29 @@ def make_cards(path, count):
 
 
 def timed(command, cwd):
-    """Wall time and peak RSS (KiB) of one run, output thrown away."""
+    """Wall time of one run, output thrown away."""
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
+    status = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL).returncode
     elapsed = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode not in (0, 1):
-        raise SystemExit(f"{command} ended with {process.returncode}")
-    return elapsed, usage.ru_maxrss
+    if status not in (0, 1):
+        raise SystemExit(f"{command} ended with {status}")
+    return elapsed
+
+
+def peak_rss(command, cwd):
+    """Peak resident memory (KiB) of one run, by GNU time.
+
+    A child forked from this Python would count Python's own memory (the kernel's
+    peak covers the process before its exec); time's is a few hundred KiB.
+    """
+    result = subprocess.run(
+        ["/usr/bin/time", "-f", "%M"] + command,
+        cwd=cwd,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    return int(result.stderr.strip().splitlines()[-1])
 
 
 def streaming_rss(command, cwd):
@@ -83,12 +97,9 @@ def main():
             "--hits": [program, "--hits", "-f", big],
         }
         times = {name: [] for name in commands}
-        peaks = {name: [] for name in commands}
         for _ in range(args.runs):
             for name, command in commands.items():
-                elapsed, peak = timed(command, work)
-                times[name].append(elapsed)
-                peaks[name].append(peak)
+                times[name].append(timed(command, work))
         anchor = statistics.median(times["wc -l"])
         print(
             f"10^7 cards ({os.path.getsize(big) // 10**6} MB, page cache), {args.runs} rounds,"
@@ -99,13 +110,13 @@ def main():
             median = statistics.median(times[name])
             print(
                 f"{name:<12}{median * 1000:>10.1f}{min(times[name]) * 1000:>9.1f}"
-                f"{median / anchor:>9.2f}{max(peaks[name]):>14}"
+                f"{median / anchor:>9.2f}{peak_rss(commands[name], work):>14}"
             )
         print()
-        print("peak RSS KiB by input size")
+        print("peak RSS KiB by input size (GNU time)")
         print(f"{'command':<12}{'10^6 cards':>12}{'10^7 cards':>12}")
         for option in ("--summary", "--hits", "--csv"):
-            row = [timed([program, option, "-f", path], work)[1] for path in (small, big)]
+            row = [peak_rss([program, option, "-f", path], work) for path in (small, big)]
             print(f"{option:<12}{row[0]:>12}{row[1]:>12}")
         print()
         samples = streaming_rss([program, "--csv", "-f", small], work)
