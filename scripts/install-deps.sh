@@ -18,7 +18,7 @@ tests=(
   libgtest-dev libbenchmark-dev libqt6test6 libx11-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils openbox weston at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0
-  python3 python3-gi imagemagick optipng orca procps
+  python3 python3-gi imagemagick optipng orca procps time
   appstream desktop-file-utils
   pulseaudio pulseaudio-utils
 )

@@ -48,8 +48,9 @@ ROW = {
     "000027": "000027  1等 おしい     28  2等 はずれ  12318  3等 はずれ   1207  4等 あたり      0",
 }
 SIX = "6ケタの数字を入力してください"
-# Peak memory any run may take, far below the inputs that test it (up to 1 GB).
-MEMORY_BOUND_KB = 100 * 1024
+# Peak memory any run may take, far below the inputs that test it (up to 1 GB); a
+# sanitizer build's own memory included.
+MEMORY_BOUND_KB = 64 * 1024
 HANG_GUARD_S = 300
 
 
@@ -58,23 +59,32 @@ class Result:
         self.status, self.out, self.err, self.peak_kb = status, out, err, peak_kb
 
 
-def run(args, stdin=b"", cwd=None, stdin_file=None):
-    """Runs the program; returns its status, output, messages and peak RSS."""
-    process = subprocess.Popen(
-        [PROGRAM] + args,
-        stdin=stdin_file if stdin_file is not None else subprocess.PIPE,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        cwd=cwd,
-    )
-    out, err = process.communicate(None if stdin_file is not None else stdin, HANG_GUARD_S)
-    return Result(process.returncode, out.decode(), err.decode(), peak_kb_of_children())
+# A sanitizer build keeps freed memory in quarantine (256 MB by default): that is
+# the sanitizer's memory, not the program's, so it is kept small here.
+CHILD_ENV = dict(
+    os.environ,
+    ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=8"])),
+)
 
 
-def peak_kb_of_children():
-    import resource
+def run(args, stdin=b"", cwd=None):
+    """Runs the program; returns its status, output, messages and peak RSS.
 
-    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    The peak comes from GNU time: a child forked from this Python would count
+    Python's own memory, which the kernel's peak covers up to the exec.
+    """
+    with tempfile.NamedTemporaryFile("r") as peak:
+        process = subprocess.Popen(
+            ["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, PROGRAM] + args,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            cwd=cwd,
+            env=CHILD_ENV,
+        )
+        out, err = process.communicate(stdin, HANG_GUARD_S)
+        peak_kb = int(peak.read().split()[-1])
+    return Result(process.returncode, out.decode(), err.decode(), peak_kb)
 
 
 class WithNumbers(unittest.TestCase):
@@ -285,17 +295,23 @@ class Hostile(WithNumbers):
         self.assertLess(r.peak_kb, MEMORY_BOUND_KB)
 
     def test_a_line_of_one_gigabyte(self):
-        script = (
-            f"{{ head -c 1073741824 /dev/zero | tr '\\0' 7; printf '\\n000001\\n'; }}"
-            f" | '{PROGRAM}' -"
-        )
-        process = subprocess.run(
-            ["sh", "-c", script], cwd=self.cwd, capture_output=True, timeout=HANG_GUARD_S
-        )
+        with tempfile.NamedTemporaryFile("r") as peak:
+            script = (
+                f"{{ head -c 1073741824 /dev/zero | tr '\\0' 7; printf '\\n000001\\n'; }}"
+                f" | /usr/bin/time -q -f %M -o '{peak.name}' '{PROGRAM}' -"
+            )
+            process = subprocess.run(
+                ["sh", "-c", script],
+                cwd=self.cwd,
+                capture_output=True,
+                timeout=HANG_GUARD_S,
+                env=CHILD_ENV,
+            )
+            peak_kb = int(peak.read().split()[-1])
         self.assertEqual(process.stdout.decode(), ROW["000001"] + "\n")
         self.assertEqual(process.stderr.decode(), "(standard input):1: 行が長すぎます (4096 バイトまで)\n")
         self.assertEqual(process.returncode, 2)
-        self.bounded(Result(0, "", "", peak_kb_of_children()))
+        self.bounded(Result(0, "", "", peak_kb))
 
     def test_nul_bytes_and_garbage(self):
         import random
