@@ -14,7 +14,7 @@
 #include "numbers/numbers.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
-#include "runtime/text_file.h"
+#include "runtime/text_file_save.h"
 
 #ifndef TAVELORIN_VERSION
 #define TAVELORIN_VERSION "unknown"
@@ -134,13 +134,10 @@ class Runner {
     ::close(fd);
   }
 
-  // The CSV file is written whole by the safe save, which ends every line with
-  // CR LF: the rows are handed over as one line without their last CR LF.
+  // The CSV file is written whole by the safe save: old or new, never half.
   void save_rows() {
-    std::string& text = file_rows_.text();
-    text.resize(text.size() - 2);
     try {
-      write_text_file(options_.output_file, {std::move(text)});
+      save_file(options_.output_file, file_rows_.text());
     } catch (const IoError& error) {
       report(options_.output_file + ": " + sentence(error));
     }
