@@ -80,9 +80,6 @@ class Form : public QWidget {
   void set_modal_result(int result);
   int modal_result() const { return modal_result_; }
 
-  // The real modal showing, for seams that want it.
-  int run_modal_loop();
-
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -93,6 +90,7 @@ class Form : public QWidget {
   void childEvent(QChildEvent* event) override;
 
  private:
+  int run_modal_loop();  // the real modal showing, when no seam replaces it
   void activate_showing(unsigned showing);
   void keep_on_screen();
   // The accelerator rule above, for a key event sent to the form or one of its
