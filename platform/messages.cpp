@@ -7,7 +7,6 @@
 #include <QWindow>
 #include <exception>
 
-#include "platform/form.h"
 #include "platform/internal.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -46,12 +45,14 @@ QString shortened(const QString& text) {
 
 // The form a box belongs to: the modal form when one is up (just shown, it may
 // not be active yet), else the active window, else the program's shown form (a
-// box at start comes before the first window is active).
+// box at start comes before the first window is active). Popups and tool tips
+// are top-level widgets too, but no form: only a window or a dialog owns a box.
 QWidget* owning_form() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && qobject_cast<Form*>(window) != nullptr) return window;
+    const Qt::WindowType type = window->windowType();
+    if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return window;
   }
   return nullptr;
 }
@@ -90,10 +91,9 @@ void show_box(QMessageBox::Icon icon, const std::string& cp932_text) {
   // Asked for once the box is up: a window manager may not focus a box that
   // comes before the program's first window.
   QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
-  {
-    detail::NestedLoopScope nested;
-    box.exec();  // without a parent QDialog centres it on the screen
-  }
+  // The handlers that the box's loop runs are outermost all the same: each
+  // callback Qt raises enters the guard afresh (guard_event).
+  box.exec();  // without a parent QDialog centres it on the screen
   detail::reactivate(previous);
 }
 

@@ -102,6 +102,22 @@ TEST_F(ComponentGuardTest, ErrorsInCallbacksThatQtRaisesNeverLeaveQt) {
   EXPECT_EQ(boxes.reports.size(), 3u);
 }
 
+TEST_F(ComponentGuardTest, HandlersRunFromAMessageBoxsLoopAreOutermost) {
+  set_message_box_handler(nullptr);  // the real box, with its own event loop
+  button.OnClick = [] { throw tavelorin::IoError(2); };
+  testing::SeenBox seen;
+  bool after = false;
+  guard([&] {
+    QTimer::singleShot(0, [&] { button.click(); });  // while the box is up
+    testing::answer_next_box(seen);
+    show_message("x");
+    after = true;
+  });
+  EXPECT_EQ(seen.text, "x");
+  EXPECT_TRUE(after) << "the click's error ended only the click";
+  EXPECT_EQ(boxes.reports, std::vector<std::string>{cp932("ﾌｧｲﾙが見つかりません.")});
+}
+
 TEST(MessageBoxes, ThePlainBoxAndTheErrorReport) {
   QWidget window;
   testing::show_active(window);
