@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "platform/form.h"
+#include "platform/guard.h"
 #include "platform/internal.h"
 
 namespace ui {

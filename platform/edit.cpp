@@ -6,6 +6,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/guard.h"
 #include "platform/internal.h"
 #include "platform/messages.h"
 #include "runtime/cp932.h"

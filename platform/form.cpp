@@ -11,6 +11,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/controls.h"
+#include "platform/guard.h"
 #include "platform/internal.h"
 
 namespace ui {

@@ -25,7 +25,7 @@ class Form : public QWidget {
  public:
   explicit Form(const char* name);
 
-  // Window events. Every handler runs inside the error guard (messages.h).
+  // Window events. Every handler runs inside the error guard (guard.h).
   // OnShow: once per showing, before the window appears on the screen.
   // OnActivate: once per showing, after the window has appeared and a control in
   // it has the focus. Never again on a return from a message box, a modal dialog

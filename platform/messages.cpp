@@ -5,11 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
-#include <exception>
 
 #include "platform/internal.h"
-#include "runtime/cp932.h"
-#include "runtime/errors.h"
 
 namespace ui {
 
@@ -18,17 +15,6 @@ namespace {
 unsigned long shown_count = 0;
 MessageHandler message_box_handler;
 MessageHandler error_report_handler;
-
-// How many guards are running on the stack right now, counted from the nearest
-// point where Qt's event delivery called in.
-int guard_depth = 0;
-
-struct DepthStep {
-  DepthStep() { ++guard_depth; }
-  ~DepthStep() { --guard_depth; }
-  DepthStep(const DepthStep&) = delete;
-  DepthStep& operator=(const DepthStep&) = delete;
-};
 
 // A hand-edited number.dat can put a line of a megabyte into a conversion
 // message; laying out all of it would freeze the program for seconds. A longer
@@ -124,42 +110,5 @@ unsigned long messages_shown() { return shown_count; }
 void set_message_box_handler(MessageHandler handler) { message_box_handler = std::move(handler); }
 
 void set_error_report_handler(MessageHandler handler) { error_report_handler = std::move(handler); }
-
-void guard(const std::function<void()>& handler) {
-  if (guard_depth > 0) {
-    // Inside a running handler: the error ends that handler too, so it passes on.
-    DepthStep step;
-    handler();
-    return;
-  }
-  std::string report;
-  {
-    DepthStep step;
-    try {
-      handler();
-      return;
-    } catch (const tavelorin::Error& error) {
-      report = error.message();
-    } catch (const std::exception& error) {
-      report = error.what();
-    } catch (...) {
-      report = tavelorin::cp932("不明なｴﾗｰ");
-    }
-  }
-  // Reported once the guard has ended, so that the box's own loop runs outermost.
-  show_error_report(report);
-}
-
-namespace detail {
-
-void guard_event(const std::function<void()>& handler) {
-  NestedLoopScope outermost;
-  guard(handler);
-}
-
-NestedLoopScope::NestedLoopScope() : saved_depth_(guard_depth) { guard_depth = 0; }
-NestedLoopScope::~NestedLoopScope() { guard_depth = saved_depth_; }
-
-}  // namespace detail
 
 }  // namespace ui

@@ -1,6 +1,5 @@
 #pragma once
-// The plain message box, the default error report, and the guard that keeps every
-// error out of Qt's event loop.
+// The plain message box and the default error report.
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,16 +27,5 @@ unsigned long messages_shown();
 using MessageHandler = std::function<void(const std::string& text)>;
 void set_message_box_handler(MessageHandler handler);
 void set_error_report_handler(MessageHandler handler);
-
-// Runs an event handler. The outermost guard catches every error: the program's
-// two kinds are shown by the error report with their message, anything else with
-// its what(); then control returns to the event loop. State changed before the
-// error stays changed. A guard inside a running handler (a change event raised
-// by a handler's own set_text) lets the error pass on to the handler that raised
-// it, which ends there as the error arises. (So the guard itself may throw.)
-// The components' callbacks that Qt raises (focus, clicks, typing, showing) and
-// the handlers run by a message box's or modal form's own loop are always
-// outermost: no error crosses Qt's frames.
-void guard(const std::function<void()>& handler);
 
 }  // namespace ui

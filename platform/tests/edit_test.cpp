@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/guard.h"
 #include "platform/tests/window_fixture.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -100,7 +101,7 @@ TEST_F(EditTest, TextsSetInStepsRaiseEveryChangeAndShowTheLast) {
   const Case cases[] = {
       {{"", "54321"}, {"", "54321"}, "54321", 1},
       {{"", "12345"}, {"", "12345"}, "12345", 0},  // back to the text Qt shows
-      {{"9", "9"}, {"9"}, "9", 1},                  // the last repeats the one before
+      {{"9", "9"}, {"9"}, "9", 1},                 // the last repeats the one before
       {{"12345"}, {}, "12345", 0},
   };
   for (const Case& c : cases) {

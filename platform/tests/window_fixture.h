@@ -3,6 +3,7 @@
 // way to answer a real box from inside its loop.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
