@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/form.h"
-#include "platform/internal.h"
+#include "platform/text.h"
 
 namespace ui {
 
@@ -59,8 +59,7 @@ void announce(const std::string& text) {
 }
 
 void set_accessible_name(QWidget* control, std::string_view name) {
-  control->setAccessibleName(
-      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  control->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 namespace detail {

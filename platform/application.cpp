@@ -48,8 +48,8 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
   std::fprintf(stderr,
                "tavelorin: no graphical display could be opened (DISPLAY=\"%s\", "
                "WAYLAND_DISPLAY=\"%s\", QT_QPA_PLATFORM=\"%s\")\n",
-               environment_value("DISPLAY"),
-               environment_value("WAYLAND_DISPLAY"), environment_value("QT_QPA_PLATFORM"));
+               environment_value("DISPLAY"), environment_value("WAYLAND_DISPLAY"),
+               environment_value("QT_QPA_PLATFORM"));
   std::_Exit(EXIT_FAILURE);
 }
 

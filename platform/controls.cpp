@@ -6,18 +6,12 @@
 
 #include "platform/form.h"
 #include "platform/guard.h"
-#include "platform/internal.h"
+#include "platform/palette.h"
+#include "platform/text.h"
 
 namespace ui {
 
 namespace {
-
-void set_palette_colour(QWidget* control, std::initializer_list<QPalette::ColorRole> roles,
-                        Colour colour) {
-  QPalette palette = control->palette();
-  for (const auto role : roles) palette.setColor(role, detail::to_qcolor(colour));
-  control->setPalette(palette);
-}
 
 Qt::Alignment to_qt(Alignment alignment) {
   switch (alignment) {
@@ -67,8 +61,8 @@ void set_font(QWidget* control, const Font& font) {
   if (auto* label = qobject_cast<Label*>(control)) {
     label->set_font_colour(font.colour);
   } else if (font.colour.kind != Colour::Kind::None) {
-    set_palette_colour(control, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText},
-                       font.colour);
+    detail::set_palette_colour(
+        control, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, font.colour);
   }
 }
 
@@ -108,7 +102,7 @@ void Label::set_colour(Colour background) {
     setAutoFillBackground(false);
     return;
   }
-  set_palette_colour(this, {QPalette::Window}, background);
+  detail::set_palette_colour(this, {QPalette::Window}, background);
   setAutoFillBackground(true);
 }
 
@@ -118,7 +112,7 @@ void Label::set_font_colour(Colour colour) {
   if (font_colour_applied_ && colour == font_colour_) return;
   font_colour_applied_ = true;
   font_colour_ = colour;
-  set_palette_colour(this, {QPalette::WindowText}, colour);
+  detail::set_palette_colour(this, {QPalette::WindowText}, colour);
 }
 
 Colour Label::font_colour() const { return font_colour_; }

@@ -7,8 +7,8 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/guard.h"
-#include "platform/internal.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "runtime/cp932.h"
 
 namespace ui {

@@ -12,7 +12,9 @@
 #include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/guard.h"
-#include "platform/internal.h"
+#include "platform/palette.h"
+#include "platform/text.h"
+#include "platform/window_activation.h"
 
 namespace ui {
 

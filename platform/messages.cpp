@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/internal.h"
+#include "platform/text.h"
+#include "platform/window_activation.h"
 
 namespace ui {
 
