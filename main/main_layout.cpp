@@ -232,7 +232,7 @@ QWidget* build(TfomMain& form, const Component& row, ui::Edit* TfomMain::*member
   form.*member = edit;
   edit->set_read_only(row.read_only);
   edit->set_max_length(row.max_length);
-  edit->set_tab_stop(row.tab_stop);
+  set_tab_stop(edit, row.tab_stop);
   edit->set_text(tavelorin::cp932(row.text));
   if (row.event == Event::kChange) edit->OnChange = bind(form, row.handler);
   if (row.event == Event::kEnter) edit->OnEnter = bind(form, row.handler);
@@ -243,7 +243,7 @@ QWidget* build(TfomMain& form, const Component& row, ui::Button* TfomMain::*memb
   auto* button = new ui::Button(&form, row.name);
   form.*member = button;
   button->set_caption(tavelorin::cp932(row.text));
-  button->set_tab_stop(row.tab_stop);
+  set_tab_stop(button, row.tab_stop);
   if (row.event == Event::kClick) button->OnClick = bind(form, row.handler);
   return button;
 }

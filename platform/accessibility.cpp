@@ -59,7 +59,7 @@ void announce(const std::string& text) {
 }
 
 void set_accessible_name(QWidget* control, std::string_view name) {
-  control->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  control->setAccessibleName(from_utf8(name));
 }
 
 namespace detail {

@@ -15,14 +15,11 @@
 
 #include "platform/look.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 
 namespace ui {
 
 namespace {
-
-QString from_utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Qt's messages while the display is being opened, passed on once it is open.
 struct HeldMessage {

@@ -38,13 +38,16 @@ void set_bounds(QWidget* control, int left, int top, int width, int height) {
 }
 
 void set_description(QWidget* control, std::string_view description) {
-  control->setAccessibleDescription(
-      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+  control->setAccessibleDescription(from_utf8(description));
+}
+
+void set_tab_stop(QWidget* control, bool tab_stop) {
+  control->setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void set_font(QWidget* control, const Font& font) {
   const std::string_view face = installed_face(font.face);
-  QFont qfont(QStringList{QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()))});
+  QFont qfont(QStringList{from_utf8(face)});
   qfont.setPixelSize(font.pixel_height);
   qfont.setBold(font.bold);
   if (qobject_cast<Edit*>(control) != nullptr && font.face == kPGothic) {
@@ -159,10 +162,6 @@ void Button::set_caption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   setText(detail::to_qstring(caption));
-}
-
-void Button::set_tab_stop(bool tab_stop) {
-  setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Button::set_acts_after_failed_exit(bool acts) { acts_after_failed_exit_ = acts; }

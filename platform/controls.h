@@ -21,6 +21,8 @@ class Form;
 // `name` becomes the Qt object name (tests and accessibility find it by it).
 void set_bounds(QWidget* control, int left, int top, int width, int height);
 void set_font(QWidget* control, const Font& font);
+// Without a tab stop, Tab passes the control by; a click still focuses it.
+void set_tab_stop(QWidget* control, bool tab_stop);
 // What the component is for, read out by screen readers after its visible text
 // (which stays its accessible name). UTF-8.
 void set_description(QWidget* control, std::string_view description);
@@ -90,7 +92,6 @@ class Edit : public QLineEdit {
   void set_text_steps(std::initializer_list<std::string> texts);
   void set_max_length(int cp932_bytes);  // 0: no limit
   void set_read_only(bool read_only);
-  void set_tab_stop(bool tab_stop);
 
   std::function<void()> OnChange;
   std::function<void()> OnEnter;
@@ -126,7 +127,6 @@ class Button : public QPushButton {
 
   std::string caption() const;  // CP932, with its "&"
   void set_caption(const std::string& caption);
-  void set_tab_stop(bool tab_stop);
   // A mouse press that takes the focus from an edit whose exit event then reports
   // something (a failed field check) is dropped, so that no button acts on a click
   // made before the user saw the report. A button marked here acts on it all the

@@ -185,10 +185,6 @@ void Edit::set_max_length(int cp932_bytes) { max_bytes_ = cp932_bytes; }
 
 void Edit::set_read_only(bool read_only) { setReadOnly(read_only); }
 
-void Edit::set_tab_stop(bool tab_stop) {
-  setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   // Still entered: the window comes back (a message box, another program closed)

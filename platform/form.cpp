@@ -76,9 +76,7 @@ void Form::set_owner(Form& owner) {
 void Form::set_window_font(const Font& font) { set_font(this, font); }
 
 void Form::set_background(Colour colour) {
-  QPalette background = palette();
-  background.setColor(QPalette::Window, detail::to_qcolor(colour));
-  setPalette(background);
+  detail::set_palette_colour(this, {QPalette::Window}, colour);
 }
 
 void Form::set_default_button(Button* button) { default_button_ = button; }

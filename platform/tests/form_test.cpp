@@ -34,7 +34,7 @@ class FormTest : public ::testing::Test {
     go.set_caption(tavelorin::cp932("実行(&G)"));
     other.set_caption("Other");
     minus.set_caption("-1");
-    minus.set_tab_stop(false);
+    set_tab_stop(&minus, false);
     form.set_tab_order({&edit, &go, &minus, &other});
     form.set_default_button(&go);
     for (Button* button : {&go, &other, &minus}) {
