@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/form.h"
 #include "platform/text.h"
 
 namespace ui {
@@ -18,24 +17,9 @@ AnnounceHandler announce_handler;
 // announcement, never shown on the screen.
 QPointer<QWidget> notifier;
 
-// A form: a frame or a dialog, named by its caption. Qt would make a plain
-// top-level QWidget a "filler", which Orca merely names.
-class FormInterface : public QAccessibleWidget {
- public:
-  explicit FormInterface(Form* form) : QAccessibleWidget(form, QAccessible::Window) {}
-  QAccessible::Role role() const override {
-    return static_cast<const Form*>(widget())->window_role() == WindowRole::Dialog
-               ? QAccessible::Dialog
-               : QAccessible::Window;
-  }
-};
-
-QAccessibleInterface* interface_for(const QString& /*class_name*/, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  auto* widget = static_cast<QWidget*>(object);
-  if (widget == notifier) return new QAccessibleWidget(widget, QAccessible::Notification);
-  if (auto* form = qobject_cast<Form*>(widget)) return new FormInterface(form);
-  return nullptr;
+QAccessibleInterface* notifier_interface(const QString& /*class_name*/, QObject* object) {
+  if (object == nullptr || object != notifier) return nullptr;
+  return new QAccessibleWidget(notifier, QAccessible::Notification);
 }
 
 }  // namespace
@@ -48,7 +32,12 @@ void announce(const std::string& text) {
     announce_handler(text);
     return;
   }
-  detail::install_accessibility();
+  // Before Qt first builds the notifier's interface.
+  static const bool installed = [] {
+    QAccessible::installFactory(notifier_interface);
+    return true;
+  }();
+  (void)installed;
   if (notifier == nullptr) {
     notifier = new QWidget;
     notifier->setObjectName(QStringLiteral("announcer"));
@@ -61,17 +50,5 @@ void announce(const std::string& text) {
 void set_accessible_name(QWidget* control, std::string_view name) {
   control->setAccessibleName(from_utf8(name));
 }
-
-namespace detail {
-
-void install_accessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(interface_for);
-    return true;
-  }();
-  (void)installed;
-}
-
-}  // namespace detail
 
 }  // namespace ui

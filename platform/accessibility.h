@@ -28,11 +28,4 @@ void set_announce_handler(AnnounceHandler handler);
 // (an edit), before its description. UTF-8.
 void set_accessible_name(QWidget* control, std::string_view name);
 
-namespace detail {
-// Installs the accessible-interface factory that gives the forms their roles and
-// the announcements theirs. Must run before Qt first builds the interface of any
-// of those widgets; the forms call it when they are made. Idempotent.
-void install_accessibility();
-}  // namespace detail
-
 }  // namespace ui

@@ -4,7 +4,9 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
+#include "platform/accessible_factory.h"
 #include "platform/controls.h"
+#include "platform/edit_interface.h"
 #include "platform/form.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
@@ -131,6 +133,7 @@ Edit::Edit(Form* owner, const char* name) : QLineEdit(owner) {
   setObjectName(QString::fromUtf8(name));
   connect(this, &QLineEdit::textChanged, this, &Edit::text_edited);
   setValidator(new InputRules(this));
+  detail::install_interface<Edit, detail::EditInterface>();
 }
 
 std::string Edit::text() const { return bytes_; }

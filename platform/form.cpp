@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -9,7 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "platform/accessibility.h"
+#include "platform/accessible_factory.h"
 #include "platform/controls.h"
 #include "platform/guard.h"
 #include "platform/palette.h"
@@ -38,13 +39,25 @@ bool is_key_query(const QEvent& event) {
   return event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
 }
 
+// A form: a frame or a dialog, named by its caption. Qt would make a plain
+// top-level QWidget a "filler", which Orca merely names.
+class FormInterface : public QAccessibleWidget {
+ public:
+  explicit FormInterface(Form* form) : QAccessibleWidget(form, QAccessible::Window) {}
+  QAccessible::Role role() const override {
+    return static_cast<const Form*>(widget())->window_role() == WindowRole::Dialog
+               ? QAccessible::Dialog
+               : QAccessible::Window;
+  }
+};
+
 }  // namespace
 
 void set_modal_handler(ModalHandler handler) { modal_handler = std::move(handler); }
 
 Form::Form(const char* name) : QWidget(nullptr) {
   setObjectName(QString::fromUtf8(name));
-  detail::install_accessibility();  // before anything asks for the form's interface
+  detail::install_interface<Form, FormInterface>();
 }
 
 void Form::set_caption(const std::string& caption) { setWindowTitle(detail::to_qstring(caption)); }
