@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPalette>
 
-#include "platform/form.h"
 #include "platform/guard.h"
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -71,7 +70,7 @@ void set_font(QWidget* control, const Font& font) {
 
 // ---- Label
 
-Label::Label(Form* owner, const char* name) : QLabel(owner) {
+Label::Label(QWidget* owner, const char* name) : QLabel(owner) {
   setObjectName(QString::fromUtf8(name));
   // Plain text: "&" and "<" show as they are.
   setTextFormat(Qt::PlainText);
@@ -147,7 +146,7 @@ void Label::fit_to_text() {
 
 // ---- Button
 
-Button::Button(Form* owner, const char* name) : QPushButton(owner) {
+Button::Button(QWidget* owner, const char* name) : QPushButton(owner) {
   setObjectName(QString::fromUtf8(name));
   setAutoDefault(false);
   setDefault(false);

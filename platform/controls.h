@@ -15,8 +15,6 @@
 
 namespace ui {
 
-class Form;
-
 // Shared by the three: geometry in layout pixels, visibility, font, tab stop.
 // `name` becomes the Qt object name (tests and accessibility find it by it).
 void set_bounds(QWidget* control, int left, int top, int width, int height);
@@ -36,7 +34,7 @@ void set_description(QWidget* control, std::string_view description);
 class Label : public QLabel {
   Q_OBJECT
  public:
-  Label(Form* owner, const char* name);
+  Label(QWidget* owner, const char* name);  // owner: the form it lies on
 
   std::string text() const;                // CP932
   void set_text(const std::string& text);  // no-op when equal
@@ -81,7 +79,7 @@ class Label : public QLabel {
 class Edit : public QLineEdit {
   Q_OBJECT
  public:
-  Edit(Form* owner, const char* name);
+  Edit(QWidget* owner, const char* name);  // owner: the form it lies on
 
   std::string text() const;  // CP932 bytes as last set or typed
   void set_text(const std::string& text);
@@ -97,18 +95,23 @@ class Edit : public QLineEdit {
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
 
+  // The focus protocol, for a form that moves the focus itself where Qt would
+  // raise nothing (a window that is not the active one). Each step happens once:
+  // entered() holds from an entry to the exit that follows it.
+  bool entered() const { return entered_; }
+  // The focus came in: the whole text is selected when `select_all`, then OnEnter.
+  void enter(bool select_all);
+  // The focus went out within the program: OnExit.
+  void leave(Qt::FocusReason reason);
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  friend class Form;
   friend class InputRules;
   void text_edited(const QString& text);
   void show_bytes();  // gives Qt the text of bytes_, unless it shows that already
-  // The focus came in (OnEnter) / went out within the program (OnExit).
-  void arrive(bool select);
-  void leave(Qt::FocusReason reason);
   void forget_undo();
 
   std::string bytes_;  // the CP932 text, kept as set: invalid CP932 reads back unchanged
@@ -123,7 +126,7 @@ class Edit : public QLineEdit {
 class Button : public QPushButton {
   Q_OBJECT
  public:
-  Button(Form* owner, const char* name);
+  Button(QWidget* owner, const char* name);  // owner: the form it lies on
 
   std::string caption() const;  // CP932, with its "&"
   void set_caption(const std::string& caption);

@@ -7,7 +7,6 @@
 #include "platform/accessible_factory.h"
 #include "platform/controls.h"
 #include "platform/edit_interface.h"
-#include "platform/form.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -129,7 +128,7 @@ class InputRules : public QValidator {
   Edit* edit_;
 };
 
-Edit::Edit(Form* owner, const char* name) : QLineEdit(owner) {
+Edit::Edit(QWidget* owner, const char* name) : QLineEdit(owner) {
   setObjectName(QString::fromUtf8(name));
   connect(this, &QLineEdit::textChanged, this, &Edit::text_edited);
   setValidator(new InputRules(this));
@@ -191,10 +190,10 @@ void Edit::set_read_only(bool read_only) { setReadOnly(read_only); }
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   // Still entered: the window comes back (a message box, another program closed)
-  // while the edit kept the focus; or Form::focus already raised the entry.
+  // while the edit kept the focus; or the form already raised the entry (Form::focus).
   if (entered_) return;
   const auto reason = event->reason();
-  arrive(reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
+  enter(reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
 }
 
 void Edit::focusOutEvent(QFocusEvent* event) {
@@ -206,9 +205,10 @@ void Edit::focusOutEvent(QFocusEvent* event) {
   leave(reason);
 }
 
-void Edit::arrive(bool select) {
+void Edit::enter(bool select_all) {
+  if (entered_) return;
   entered_ = true;
-  if (select) {
+  if (select_all) {
     forget_undo();
     selectAll();
   }

@@ -1,11 +1,11 @@
 #pragma once
 // A window of the program: the main window or the modal dialog.
-#include <QEventLoop>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "platform/form_modal.h"
 #include "platform/look.h"
 
 namespace ui {
@@ -14,11 +14,6 @@ class Button;
 
 // What a screen reader calls a form.
 enum class WindowRole { Frame, Dialog };
-
-// Results of a modal showing.
-inline constexpr int kResultNone = 0;
-inline constexpr int kResultOk = 1;
-inline constexpr int kResultCancel = 2;  // also the title-bar close button
 
 class Form : public QWidget {
   Q_OBJECT
@@ -41,9 +36,11 @@ class Form : public QWidget {
   // Fixed single border: not resizable; system menu, minimise and close; no maximise.
   void set_fixed_border();
   void set_centred_at_first_show(bool centred);
-  // Whatever its position or centring, a window that would reach past the available
-  // area of its screen (a large display scale, a small screen) is moved at each
-  // showing just enough to lie inside it, frame included.
+  // Keeping on screen: whatever its position or centring, a window that would reach
+  // past the available area of its screen (a large display scale, a small screen)
+  // is moved at each showing just enough to lie inside it, frame included
+  // (fit_inside in window_placement.h).
+
   // The window this one belongs to, as a dialog belongs to its main window: the
   // desktop keeps it above the owner and gives it no task-bar entry of its own
   // (transient for the owner on X, the owner's child toplevel on Wayland). The
@@ -90,14 +87,7 @@ class Form : public QWidget {
   void childEvent(QChildEvent* event) override;
 
  private:
-  int run_modal_loop();  // the real modal showing, when no seam replaces it
   void activate_showing(unsigned showing);
-  void keep_on_screen();
-  // The accelerator rule above, for a key event sent to the form or one of its
-  // controls; true when the form took the event.
-  bool take_alt_key(QKeyEvent* event);
-  Button* button_with_accelerator(int key) const;
-  QWidget* first_tab_stop() const;
 
   WindowRole window_role_ = WindowRole::Frame;
   Form* owner_ = nullptr;
@@ -108,12 +98,7 @@ class Form : public QWidget {
   bool shown_before_ = false;
   bool showing_ = false;  // between the show and the hide of one showing
   unsigned showing_count_ = 0;
-  QEventLoop* modal_loop_ = nullptr;
+  detail::ModalLoop modal_loop_;
 };
-
-// Test seam: replaces every modal showing. The function gets the form and returns
-// the result. Pass nullptr to restore the real showing.
-using ModalHandler = std::function<int(Form&)>;
-void set_modal_handler(ModalHandler handler);
 
 }  // namespace ui
