@@ -85,15 +85,15 @@ TEST(AnnounceTest, TheTextNamesOneHiddenNotificationAndTheFocusStays) {
 }
 
 TEST(AnnounceTest, TheSeamTakesTheTextInsteadOfTheScreenReader) {
+  announce(cp932("すべて 0枚"));  // the screen reader's announcer exists from here on
   std::vector<std::string> texts;
   set_announce_handler([&texts](const std::string& text) { texts.push_back(text); });
   announce(cp932("結果 ４等 あたり"));
   set_announce_handler(nullptr);
   EXPECT_EQ(texts, std::vector<std::string>{cp932("結果 ４等 あたり")});
-  for (QWidget* announcer : announcers()) {
-    EXPECT_NE(interface_of(announcer)->text(QAccessible::Name),
-              QString::fromUtf8("結果 ４等 あたり"));
-  }
+  ASSERT_EQ(announcers().size(), 1u);
+  EXPECT_EQ(interface_of(announcers()[0])->text(QAccessible::Name), QString::fromUtf8("すべて 0枚"))
+      << "the screen reader heard nothing of it";
 }
 
 }  // namespace
