@@ -219,6 +219,7 @@ void TfomNumber::edt4_3Exit() { check_field(7); }
 // characters, and pads it to six for the eye. The trimming stays even when the
 // check fails; the padding is trimmed off again when saving.
 void TfomNumber::check_field(int index) {
+  if (leaving_unchecked_) return;
   ui::Edit* edit = field(index);
   const auto digits = static_cast<std::size_t>(
       tavelorin::kDigitsOfClass[tavelorin::kNumberPlaces[index].prize_class]);
@@ -246,4 +247,16 @@ void TfomNumber::btnOKClick() {
   set_modal_result(ui::kResultOk);
 }
 
-void TfomNumber::btnCanselClick() { set_modal_result(ui::kResultCancel); }
+// Cancel can act after a failed field check has put the focus back in that field
+// (the press that left the field). A showing starts from the control that last
+// had the focus, so without a move here the next showing would start in the bad
+// field and check it again on the reloaded text. The focus goes to Cancel, where
+// any click on it leaves it, and the field, already reported, is not checked again.
+void TfomNumber::btnCanselClick() {
+  if (focusWidget() != btnCansel) {
+    leaving_unchecked_ = true;
+    focus(btnCansel);
+    leaving_unchecked_ = false;
+  }
+  set_modal_result(ui::kResultCancel);
+}

@@ -43,4 +43,7 @@ class TfomNumber : public ui::Form {
   // place in the order edt1_1 .. edt4_3.
   void check_field(int index);
   ui::Edit* field(int index) const;
+
+  // Set while Cancel moves the focus out of a field whose check has already failed.
+  bool leaving_unchecked_ = false;
 };

@@ -457,6 +457,63 @@ TEST_F(NumberDialogTest, CancelFromAFailingFieldStillCancels) {
   EXPECT_EQ(read_bytes(number_dat_), before);
 }
 
+// Cancel that acts after a failed check leaves the focus back in the bad field; the
+// next showing must still start as after any close by button: only edt1_2's
+// check runs while loading, and the dialog waits in edt1_1.
+TEST_F(NumberDialogTest, CancelAfterAFailedCheckLeavesTheNextShowingAsAnyClose) {
+  std::vector<std::string> lines = kSavedLines;
+  lines[11] = "";  // edt4_3's line: the file stays incomplete
+  write_bytes(number_dat_, number_file(lines));
+  const std::string before = read_bytes(number_dat_);
+  TfomNumber& d = *dialog_;
+  std::vector<std::string> checked;  // the fields whose check ran, in order
+  for (ui::Edit* field : fields()) {
+    field->OnExit = [&checked, field, check = field->OnExit] {
+      checked.push_back(field->objectName().toStdString());
+      check();
+    };
+  }
+  const auto load = d.OnActivate;
+  auto showing = [&](std::function<void()> act) {
+    d.OnActivate = [&d, load, act] {
+      load();
+      QTimer::singleShot(0, &d, act);
+    };
+    QTimer::singleShot(5000, &d, [&d] {  // never hang the suite
+      ADD_FAILURE() << "the showing did not end";
+      d.hide();
+    });
+    return d.show_modal();
+  };
+
+  EXPECT_EQ(showing([&d] {
+              QTest::mouseClick(d.edt4_3, Qt::LeftButton);
+              QTest::keyClicks(d.edt4_3, "4");
+              QTest::mouseClick(d.btnCansel, Qt::LeftButton);
+            }),
+            ui::kResultCancel);
+  EXPECT_EQ(messages_, std::vector<std::string>{cp932("2ケタの数字を入力してください")});
+  EXPECT_EQ(read_bytes(number_dat_), before);
+
+  messages_.clear();
+  checked.clear();
+  // What the loading did, as the dialog waits after it.
+  std::vector<std::string> checked_loading;
+  std::vector<std::string> messages_loading;
+  QWidget* waiting_in = nullptr;
+  EXPECT_EQ(showing([&] {
+              checked_loading = checked;
+              messages_loading = messages_;
+              waiting_in = d.focusWidget();
+              QTest::mouseClick(d.btnCansel, Qt::LeftButton);
+            }),
+            ui::kResultCancel);
+  EXPECT_EQ(checked_loading, std::vector<std::string>{"edt1_2"});
+  EXPECT_TRUE(messages_loading.empty());
+  EXPECT_EQ(waiting_in, d.edt1_1);
+  EXPECT_EQ(read_bytes(number_dat_), before);
+}
+
 int main(int argc, char** argv) {
   // Test discovery runs this without the tests' environment.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
