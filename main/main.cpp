@@ -20,19 +20,6 @@ std::string layout_text(std::string_view name) {
   return tavelorin::cp932(main_layout::find(name)->text);
 }
 
-// The window's own texts in CP932, converted once: the business-mode check runs
-// on every keystroke.
-struct Texts {
-  std::string hit = tavelorin::cp932("あたり");
-  std::string close = tavelorin::cp932("おしい");
-  std::string out_of_range = tavelorin::cp932("6ケタの数字を入力してください");
-};
-
-const Texts& texts() {
-  static const Texts instance;
-  return instance;
-}
-
 // What the mode switch writes, for the mode it goes to. The family look is the
 // layout's.
 struct ModeLook {
@@ -77,7 +64,8 @@ const ModeLook& look_of(bool business_mode) {
 
 TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
                    ui::SoundService& sound)
-    : TfomMain(numbers, [&fomNumber]() -> TfomNumber& { return fomNumber; }, sound) {}
+    : TfomMain(
+          numbers, [&fomNumber]() -> TfomNumber& { return fomNumber; }, sound) {}
 
 TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&()> fomNumber,
                    ui::SoundService& sound)
@@ -120,24 +108,29 @@ void TfomMain::edtNum2Enter() { focus(edtNum); }
 
 // ---- Verdict display and tallies -------------------------------------------
 
-ui::Label* TfomMain::verdict_label(int k) const {
-  return std::array{lblGng1, lblGng2, lblGng3, lblGng4}.at(static_cast<std::size_t>(k - 1));
+TfomMain::Column TfomMain::column(int k) const {
+  const std::array<Column, tavelorin::kPrizeClasses> columns = {{
+      {lbl1tou, lblGng1, lblSa1num, lblSa1, lblCount1},
+      {lbl2tou, lblGng2, lblSa2num, lblSa2, lblCount2},
+      {lbl3tou, lblGng3, lblSa3num, lblSa3, lblCount3},
+      {lbl4tou, lblGng4, lblSa4num, lblSa4, lblCount4},
+  }};
+  return columns.at(static_cast<std::size_t>(k - 1));
 }
 
-ui::Label* TfomMain::distance_label(int k) const {
-  return std::array{lblSa1num, lblSa2num, lblSa3num, lblSa4num}.at(static_cast<std::size_t>(k - 1));
+ui::Label* TfomMain::tally(int which) const {
+  return which == tavelorin::kCardTally ? lblSumCount : column(which).wins;
 }
 
-ui::Label* TfomMain::win_tally(int k) const {
-  return std::array{lblCount1, lblCount2, lblCount3, lblCount4}.at(static_cast<std::size_t>(k - 1));
-}
-
-ui::Label* TfomMain::heading(int k) const {
-  return std::array{lbl1tou, lbl2tou, lbl3tou, lbl4tou}.at(static_cast<std::size_t>(k - 1));
-}
-
-ui::Label* TfomMain::distance_unit(int k) const {
-  return std::array{lblSa1, lblSa2, lblSa3, lblSa4}.at(static_cast<std::size_t>(k - 1));
+tavelorin::Shown TfomMain::shown() const {
+  tavelorin::Shown shown;
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+    const Column labels = column(k);
+    shown.classes[k] = {labels.heading->text(), labels.verdict->text(), labels.distance->text(),
+                        labels.distance_unit->text(), labels.wins->text()};
+  }
+  shown.cards = lblSumCount->text();
+  return shown;
 }
 
 void TfomMain::tally_step(ui::Label* tally, std::int32_t delta) {
@@ -148,54 +141,54 @@ void TfomMain::tally_step(ui::Label* tally, std::int32_t delta) {
 
 void TfomMain::ClearVerdicts() {
   for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
-    verdict_label(k)->set_colour(ui::kWhite);
-    verdict_label(k)->set_text("");
-    distance_label(k)->set_text("");
+    column(k).verdict->set_colour(ui::kWhite);
+    column(k).verdict->set_text("");
+    column(k).distance->set_text("");
   }
 }
 
 void TfomMain::ShowHit(int k) {
-  ui::Label* label = verdict_label(k);
+  ui::Label* label = column(k).verdict;
   label->set_colour(ui::kYellow);
   label->set_font_colour(ui::kPurple);
-  label->set_text(texts().hit);
-  tally_step(win_tally(k), +1);
+  label->set_text(tavelorin::cp932_constant<"あたり">());
+  tally_step(column(k).wins, +1);
 }
 
 void TfomMain::ShowMiss(int k) {
-  ui::Label* label = verdict_label(k);
+  ui::Label* label = column(k).verdict;
   label->set_colour(ui::kWhite);
   label->set_font_colour(ui::kBlack);
   label->set_text(tavelorin::miss_text());
 }
 
 void TfomMain::ShowClose(int k) {
-  ui::Label* label = verdict_label(k);
+  ui::Label* label = column(k).verdict;
   label->set_font_colour(ui::kRed);
-  label->set_text(texts().close);
+  label->set_text(tavelorin::cp932_constant<"おしい">());
 }
 
-void TfomMain::ShowUndecided(int k) { verdict_label(k)->set_text(""); }
+void TfomMain::ShowUndecided(int k) { column(k).verdict->set_text(""); }
 
 // A "-1" button: the tally goes down by one and typing goes on in the field.
-void TfomMain::correct_tally(ui::Label* tally) {
-  tally_step(tally, -1);
+void TfomMain::correct_tally(int which) {
+  tally_step(tally(which), -1);
   focus(edtNum);
-  ui::announce(spoken_tallies({tally}));
+  ui::announce(tavelorin::spoken_tallies(shown(), {which}));
 }
 
-void TfomMain::btnAll_1Click() { correct_tally(lblSumCount); }
-void TfomMain::btn1_1Click() { correct_tally(lblCount1); }
-void TfomMain::btn2_1Click() { correct_tally(lblCount2); }
-void TfomMain::btn3_1Click() { correct_tally(lblCount3); }
-void TfomMain::btn4_1Click() { correct_tally(lblCount4); }
+void TfomMain::btnAll_1Click() { correct_tally(tavelorin::kCardTally); }
+void TfomMain::btn1_1Click() { correct_tally(1); }
+void TfomMain::btn2_1Click() { correct_tally(2); }
+void TfomMain::btn3_1Click() { correct_tally(3); }
+void TfomMain::btn4_1Click() { correct_tally(4); }
 
 void TfomMain::btnResetClick() {
   for (ui::Label* tally : {lblSumCount, lblCount1, lblCount2, lblCount3, lblCount4}) {
     tally->set_text("0");
   }
   focus(edtNum);
-  ui::announce(spoken_tallies({lblSumCount, lblCount1, lblCount2, lblCount3, lblCount4}));
+  ui::announce(tavelorin::spoken_tallies(shown(), {tavelorin::kCardTally, 1, 2, 3, 4}));
 }
 
 // ---- The checks -------------------------------------------------------------
@@ -220,11 +213,11 @@ void TfomMain::check_family_card() {
   const std::int32_t card = tavelorin::str_to_int(edtNum->text());
   const bool in_range = tavelorin::card_in_range(card);
   if (!in_range) {
-    ui::show_message(texts().out_of_range);
+    ui::show_message(tavelorin::cp932_constant<"6ケタの数字を入力してください">());
   } else {
     const tavelorin::FamilyCheck check = tavelorin::check_card(numbers_.WinNo, card);
     for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
-      distance_label(k)->set_text(tavelorin::int_to_str(check.distance[k]));
+      column(k).distance->set_text(tavelorin::int_to_str(check.distance[k]));
     }
     for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
       switch (check.verdict[k]) {
@@ -246,7 +239,8 @@ void TfomMain::check_family_card() {
   // replaces this one.
   focus(btnGo);
   focus(edtNum);
-  ui::announce(in_range ? spoken_verdicts() : texts().out_of_range);
+  ui::announce(in_range ? tavelorin::spoken_verdicts(shown())
+                        : tavelorin::cp932_constant<"6ケタの数字を入力してください">());
 }
 
 void TfomMain::check_business_digits() {
@@ -257,7 +251,7 @@ void TfomMain::check_business_digits() {
     ClearVerdicts();
     return;
   }
-  const tavelorin::PerClass<std::string> before = shown_verdicts();
+  const tavelorin::PerClass<std::string> before = tavelorin::verdicts_of(shown());
   // Emptied, then the reversed text: both changes, but Qt lays out the last only.
   edtNum2->set_text_steps({"", tavelorin::reverse_cp932(typed)});
   // A letter or a double-byte character ends the run here: the error report
@@ -286,9 +280,10 @@ void TfomMain::check_business_digits() {
     tally_step(lblSumCount, +1);
   }
 
-  const std::string_view sound = tavelorin::completion_sound(shown_verdicts());
+  const tavelorin::Shown now = shown();
+  const std::string_view sound = tavelorin::completion_sound(tavelorin::verdicts_of(now));
   if (!sound.empty()) sound_.play(std::string(sound));
-  ui::announce(spoken_decisions(before, length));
+  ui::announce(tavelorin::spoken_decisions(before, now, length));
 }
 
 void TfomMain::clear_business_card() {

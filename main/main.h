@@ -5,11 +5,10 @@
 // by digit from the ones place).
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "checks/card_check.h"
-
+#include "checks/spoken.h"
 #include "numbers/numbers.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -105,31 +104,27 @@ class TfomMain : public ui::Form {
   // 32 bits like the rest of the program's arithmetic).
   void tally_step(ui::Label* tally, std::int32_t delta);
 
-  // The labels of prize class k (1..4).
-  ui::Label* verdict_label(int k) const;
-  ui::Label* distance_label(int k) const;
-  ui::Label* win_tally(int k) const;
-  ui::Label* heading(int k) const;
-  ui::Label* distance_unit(int k) const;
-
-  // What a screen reader is told, read back from the labels (spoken.cpp).
-  // After a family-mode check: every class with its verdict and distance.
-  std::string spoken_verdicts() const;
-  // After a business-mode change to `length` characters: the classes that this
-  // change decided, or the card's result once all four are decided. `before`
-  // holds the verdict labels' texts as they were before the change.
-  std::string spoken_decisions(const tavelorin::PerClass<std::string>& before, int length) const;
-  // After a correction or a reset: the tallies named, as they now read.
-  std::string spoken_tallies(std::initializer_list<const ui::Label*> tallies) const;
+  // The labels of prize class k (1..4): its column of the window.
+  struct Column {
+    ui::Label* heading;
+    ui::Label* verdict;
+    ui::Label* distance;
+    ui::Label* distance_unit;
+    ui::Label* wins;  // the class's win tally
+  };
+  Column column(int k) const;
 
  private:
   void build_layout();
-  void correct_tally(ui::Label* tally);
+  // A tally by number: tavelorin::kCardTally or a class 1..4.
+  ui::Label* tally(int which) const;
+  void correct_tally(int which);
   void check_family_card();
   void check_business_digits();
   void clear_business_card();
   void set_distances_visible(bool visible);
-  tavelorin::PerClass<std::string> shown_verdicts() const;
+  // What the labels show, for the words a screen reader is told.
+  tavelorin::Shown shown() const;
 
   tavelorin::WinningNumbers& numbers_;
   // The dialog, made on demand, and owned by this window from its first showing.

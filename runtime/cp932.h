@@ -20,7 +20,28 @@ std::string utf8_from_cp932(std::string_view cp932);
 // Number of CP932 bytes that a UTF-8 text takes once converted.
 std::size_t cp932_length(std::string_view utf8);
 
-// Shorthand for the program's own constant texts, written in UTF-8 in the source.
+// Shorthand for the program's own texts, written in UTF-8 in the source (layout
+// tables, messages), converted where they are used.
 inline std::string cp932(std::string_view utf8) { return cp932_from_utf8(utf8); }
+
+// A UTF-8 string literal as a template argument, for cp932_constant.
+template <std::size_t Size>
+struct Utf8Literal {
+  // Implicit, so that a literal can stand as the argument.
+  constexpr Utf8Literal(const char (&literal)[Size]) {
+    for (std::size_t i = 0; i < Size; ++i) text[i] = literal[i];
+  }
+  constexpr std::string_view view() const { return {text, Size - 1}; }
+  char text[Size];
+};
+
+// A constant text of the program held in CP932: converted at its first use and
+// kept for the rest of the run, for texts used on every keystroke. The one way the
+// program holds a CP932 constant: cp932_constant<"あたり">().
+template <Utf8Literal Text>
+const std::string& cp932_constant() {
+  static const std::string converted = cp932_from_utf8(Text.view());
+  return converted;
+}
 
 }  // namespace tavelorin

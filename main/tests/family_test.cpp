@@ -30,10 +30,10 @@ TEST_F(Family, CheckOfOneCardEndToEnd) {
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(verdict(k), words[k]);
-    EXPECT_EQ(form->verdict_label(k)->colour(), backgrounds[k]);
-    EXPECT_EQ(form->verdict_label(k)->font_colour(), fonts[k]);
-    EXPECT_EQ(form->distance_label(k)->text(), distances[k]);
-    EXPECT_EQ(form->win_tally(k)->text(), wins[k]);
+    EXPECT_EQ(form->column(k).verdict->colour(), backgrounds[k]);
+    EXPECT_EQ(form->column(k).verdict->font_colour(), fonts[k]);
+    EXPECT_EQ(form->column(k).distance->text(), distances[k]);
+    EXPECT_EQ(form->column(k).wins->text(), wins[k]);
   }
   EXPECT_EQ(form->lblSumCount->text(), "1");
   EXPECT_EQ(sound.played, (std::vector<std::string>{"win2", "win1"}));
@@ -45,8 +45,8 @@ TEST_F(Family, CheckOfOneCardEndToEnd) {
   EXPECT_EQ(form->edtNum->text(), "9");
   for (int k = 1; k <= 4; ++k) {
     EXPECT_EQ(verdict(k), "");
-    EXPECT_EQ(form->verdict_label(k)->colour(), ui::kWhite);
-    EXPECT_EQ(form->distance_label(k)->text(), "");
+    EXPECT_EQ(form->column(k).verdict->colour(), ui::kWhite);
+    EXPECT_EQ(form->column(k).distance->text(), "");
   }
   EXPECT_EQ(form->lblCount1->text(), "1");
 }

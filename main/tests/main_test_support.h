@@ -43,15 +43,15 @@ class MainWindowTest : public ::testing::Test {
   void type(const char* keys);
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-  std::string verdict(int k) const { return form->verdict_label(k)->text(); }
+  std::string verdict(int k) const { return form->column(k).verdict->text(); }
   QWidget* focused() const;
   // The card-number field has the focus with its whole text selected.
   void expect_focus_in_edtNum_selected() const;
 
   QTemporaryDir directory;
   QString previous_directory;
-  std::vector<std::string> messages;  // plain message boxes
-  std::vector<std::string> errors;    // error reports, with their "."
+  std::vector<std::string> messages;   // plain message boxes
+  std::vector<std::string> errors;     // error reports, with their "."
   std::vector<std::string> announced;  // what a screen reader was told
   int modal_calls = 0;
   // What a modal showing of the registration dialog does; default: Cancel.

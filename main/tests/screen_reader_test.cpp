@@ -38,11 +38,11 @@ TEST_F(ScreenReader, WindowsAreAFrameAndADialogAndEveryEditHasAName) {
   EXPECT_EQ(name_of(dialog.get()), utf8("当選番号登録"));
 
   const std::pair<ui::Edit*, const char*> edits[] = {
-      {form->edtNum, "くじの番号"},     {form->edtNum2, "正しい順の番号"},
-      {dialog->edt1_1, "1等 1つ目"},    {dialog->edt1_2, "1等 2つ目"},
-      {dialog->edt2, "2等"},            {dialog->edt3_1, "3等 1つ目"},
-      {dialog->edt3_2, "3等 2つ目"},    {dialog->edt4_1, "4等 1つ目"},
-      {dialog->edt4_2, "4等 2つ目"},    {dialog->edt4_3, "4等 3つ目"},
+      {form->edtNum, "くじの番号"},  {form->edtNum2, "正しい順の番号"},
+      {dialog->edt1_1, "1等 1つ目"}, {dialog->edt1_2, "1等 2つ目"},
+      {dialog->edt2, "2等"},         {dialog->edt3_1, "3等 1つ目"},
+      {dialog->edt3_2, "3等 2つ目"}, {dialog->edt4_1, "4等 1つ目"},
+      {dialog->edt4_2, "4等 2つ目"}, {dialog->edt4_3, "4等 3つ目"},
   };
   for (auto [edit, name] : edits) {
     SCOPED_TRACE(edit->objectName().toStdString());
@@ -60,8 +60,10 @@ TEST_F(ScreenReader, FamilyCheckTellsEveryClassAsTheLabelsShowIt) {
   // 3443 lies 878 from 4321; 43 wins class 4. 123456 wins class 1; 23456 lies
   // 11111 from 12345, 3456 865 from 4321, 56 13 from 43.
   const Case cases[] = {
-      {"123443", "１等 おしい 13番違い、２等 はずれ 11098番違い、３等 はずれ 878番違い、４等 あたり"},
-      {"123456", "１等 あたり、２等 はずれ 11111番違い、３等 はずれ 865番違い、４等 はずれ 13番違い"},
+      {"123443",
+       "１等 おしい 13番違い、２等 はずれ 11098番違い、３等 はずれ 878番違い、４等 あたり"},
+      {"123456",
+       "１等 あたり、２等 はずれ 11111番違い、３等 はずれ 865番違い、４等 はずれ 13番違い"},
       {"0", "6ケタの数字を入力してください"},
   };
   for (const Case& c : cases) {

@@ -25,6 +25,14 @@ TEST(Cp932, ConvertsBothWaysWithDoubleByteCharactersCountingTwo) {
   }
 }
 
+// Held once per text: the same object at every use, and each text its own.
+TEST(Cp932, ConstantIsConvertedOncePerText) {
+  const std::string& hit = cp932_constant<"あたり">();
+  EXPECT_EQ(hit, "\x82\xA0\x82\xBD\x82\xE8");
+  EXPECT_EQ(&cp932_constant<"あたり">(), &hit);
+  EXPECT_EQ(cp932_constant<"[1等]">(), "\x5B\x31\x93\x99\x5D");
+}
+
 TEST(Cp932, BadInputIsShownNotDropped) {
   const struct {
     std::string cp932;
