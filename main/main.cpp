@@ -315,6 +315,8 @@ void TfomMain::btnModeClick() {
   edtNum2->set_text("");
   if (to_business) CardCounted = 0;  // the next digit typed starts a card to count
   focus(edtNum);
+  // The focus stays in the card field, so a screen reader would hear nothing of it.
+  ui::announce(lblMode->text());
 }
 
 void TfomMain::set_distances_visible(bool visible) {

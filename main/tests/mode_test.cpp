@@ -2,7 +2,6 @@
 #include <QTest>
 #include <sstream>
 
-#include "main/main_layout.h"
 #include "main/tests/main_test_support.h"
 
 namespace {
@@ -71,6 +70,16 @@ TEST_F(Mode, TwoSwitchesRestoreTheFamilyLook) {
   EXPECT_EQ(look(), family);
   EXPECT_EQ(focused(), form->edtNum);
   EXPECT_TRUE(sound.played.empty());
+}
+
+// The focus stays in the card field: only the announcement tells a screen reader
+// the new mode, by the key or by a click.
+TEST_F(Mode, TheNewModeIsAnnounced) {
+  key(Qt::Key_M, Qt::AltModifier);
+  QTest::mouseClick(form->btnMode, Qt::LeftButton);
+  key(Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(announced, (std::vector<std::string>{sj("ビジネスモード"), sj("ファミリーモード"),
+                                                 sj("ビジネスモード")}));
 }
 
 TEST_F(Mode, CardCountedIsResetOnlyOnTheWayIntoBusinessMode) {
