@@ -1,7 +1,6 @@
 // The tallies: "-1" corrections and Reset.
 #include <QTest>
 
-#include "main/main_layout.h"
 #include "main/tests/main_test_support.h"
 
 namespace {
@@ -16,17 +15,21 @@ class Tally : public MainWindowTest {
 };
 
 TEST_F(Tally, MinusOneGoesBelowZeroAndKeepsTheRightEdge) {
-  const std::pair<ui::Button*, ui::Label*> pairs[] = {{form->btnAll_1, form->lblSumCount},
-                                                      {form->btn1_1, form->lblCount1},
-                                                      {form->btn2_1, form->lblCount2},
-                                                      {form->btn3_1, form->lblCount3},
-                                                      {form->btn4_1, form->lblCount4}};
-  for (auto [button, tally] : pairs) {
-    SCOPED_TRACE(tally->objectName().toStdString());
-    const main_layout::Component& row = *main_layout::find(tally->objectName().toStdString());
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(tally->text(), "-1");
-    EXPECT_EQ(tally->geometry().right() + 1, row.left + row.width);
+  // The right edges of the written layout: left + width of each tally.
+  const struct {
+    ui::Button* button;
+    ui::Label* tally;
+    int right_edge;
+  } rows[] = {{form->btnAll_1, form->lblSumCount, 49},
+              {form->btn1_1, form->lblCount1, 134},
+              {form->btn2_1, form->lblCount2, 228},
+              {form->btn3_1, form->lblCount3, 318},
+              {form->btn4_1, form->lblCount4, 409}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tally->objectName().toStdString());
+    QTest::mouseClick(row.button, Qt::LeftButton);
+    EXPECT_EQ(row.tally->text(), "-1");
+    EXPECT_EQ(row.tally->geometry().right() + 1, row.right_edge);
     EXPECT_EQ(focused(), form->edtNum);
   }
   // A later hit of class 1 brings its tally back to "0".
