@@ -64,12 +64,14 @@ const ModeLook& look_of(bool business_mode) {
 
 TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
                    ui::SoundService& sound)
-    : TfomMain(
-          numbers, [&fomNumber]() -> TfomNumber& { return fomNumber; }, sound) {}
+    : TfomMain(numbers, &fomNumber, sound) {}
 
-TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&()> fomNumber,
+TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, ui::SoundService& sound)
+    : TfomMain(numbers, nullptr, sound) {}
+
+TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber,
                    ui::SoundService& sound)
-    : ui::Form("fomMain"), numbers_(numbers), fomNumber_(std::move(fomNumber)), sound_(sound) {
+    : ui::Form("fomMain"), numbers_(numbers), fomNumber_(fomNumber), sound_(sound) {
   build_layout();
   // The load sequence runs at the first show and after each registration. It is
   // deliberately not tied to activation, which a window manager repeats after
@@ -77,6 +79,8 @@ TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&
   OnShow = [this] { FormActivate(); };
   FormCreate();
 }
+
+TfomMain::~TfomMain() = default;
 
 void TfomMain::FormCreate() { Mode = 1; }
 
@@ -96,12 +100,15 @@ void TfomMain::btnNumberClick() {
 }
 
 TfomNumber& TfomMain::registration_dialog() {
-  TfomNumber& dialog = fomNumber_();
-  if (&dialog != owned_dialog_) {
-    dialog.set_owner(*this);
-    owned_dialog_ = &dialog;
+  if (fomNumber_ == nullptr) {
+    own_dialog_ = std::make_unique<TfomNumber>();
+    fomNumber_ = own_dialog_.get();
   }
-  return dialog;
+  if (!owns_dialog_window_) {
+    fomNumber_->set_owner(*this);
+    owns_dialog_window_ = true;
+  }
+  return *fomNumber_;
 }
 
 void TfomMain::edtNum2Enter() { focus(edtNum); }

@@ -4,7 +4,7 @@
 // switch between family mode (whole number, then "実行") and business mode (digit
 // by digit from the ones place).
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "checks/card_check.h"
@@ -22,11 +22,11 @@ class TfomMain : public ui::Form {
   // `fomNumber` is the registration dialog, shown modally on demand.
   // The layout is built and FormCreate has run when the constructor returns.
   TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber, ui::SoundService& sound);
-  // The same with the dialog made on demand: `fomNumber` is called each time the
-  // dialog is to be shown and returns the one dialog, made at its first call
-  // (with a complete number.dat the program may never need it).
-  TfomMain(tavelorin::WinningNumbers& numbers, std::function<TfomNumber&()> fomNumber,
-           ui::SoundService& sound);
+  // The same with a dialog of its own, made the first time it is to be shown (with
+  // a complete number.dat the program may never need it, and building it costs
+  // start-up time) and kept until the window's end.
+  TfomMain(tavelorin::WinningNumbers& numbers, ui::SoundService& sound);
+  ~TfomMain() override;
 
   // Components, as the layout names them (owned by the window, as Qt children).
   ui::Label* lblMode = nullptr;
@@ -115,6 +115,7 @@ class TfomMain : public ui::Form {
   Column column(int k) const;
 
  private:
+  TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber, ui::SoundService& sound);
   void build_layout();
   // A tally by number: tavelorin::kCardTally or a class 1..4.
   ui::Label* tally(int which) const;
@@ -129,7 +130,8 @@ class TfomMain : public ui::Form {
   tavelorin::WinningNumbers& numbers_;
   // The dialog, made on demand, and owned by this window from its first showing.
   TfomNumber& registration_dialog();
-  std::function<TfomNumber&()> fomNumber_;
-  TfomNumber* owned_dialog_ = nullptr;
+  TfomNumber* fomNumber_;  // nullptr until a dialog of its own is made
+  std::unique_ptr<TfomNumber> own_dialog_;
+  bool owns_dialog_window_ = false;  // set_owner has been called on fomNumber_
   ui::SoundService& sound_;
 };

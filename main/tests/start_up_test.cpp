@@ -1,6 +1,6 @@
 // Start-up, the load sequence and the registration button.
+#include <QApplication>
 #include <QTest>
-#include <optional>
 #include <vector>
 
 #include "main/tests/main_test_support.h"
@@ -92,19 +92,24 @@ TEST_F(StartUp, BadNumberInTheFileIsReportedAndKeepsTheOldTable) {
   EXPECT_TRUE(form->isVisible());
 }
 
-// The program makes the dialog on demand: never with a complete file, at the
-// first showing otherwise (from the load sequence, for an incomplete file), and
-// the same dialog for every later showing.
+// The program's own window makes the dialog on demand: never with a complete file,
+// at the first showing otherwise (from the load sequence, for an incomplete file),
+// and the same dialog for every later showing.
 TEST_F(StartUp, DialogMadeOnDemandOnlyWhenFirstShown) {
   struct Case {
     bool complete_at_start;
-    int made_at_start;
+    std::size_t made_at_start;
+  };
+  auto dialogs = [] {
+    std::vector<QWidget*> made;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (qobject_cast<TfomNumber*>(window) != nullptr) made.push_back(window);
+    }
+    return made;
   };
   for (const Case c : {Case{true, 0}, Case{false, 1}}) {
     SCOPED_TRACE(c.complete_at_start ? "complete file" : "incomplete file");
-    std::optional<TfomNumber> made;
-    int makings = 0;
-    std::vector<ui::Form*> shown;
+    std::vector<QWidget*> shown;
     ui::set_modal_handler([&](ui::Form& dialog) {
       shown.push_back(&dialog);
       write_numbers(kWinning);
@@ -115,26 +120,19 @@ TEST_F(StartUp, DialogMadeOnDemandOnlyWhenFirstShown) {
     } else {
       write_incomplete_numbers();
     }
-    form = std::make_unique<TfomMain>(
-        numbers,
-        [&]() -> TfomNumber& {
-          if (!made) {
-            made.emplace();
-            ++makings;
-          }
-          return *made;
-        },
-        sound);
+    form = std::make_unique<TfomMain>(numbers, sound);
     form->show();
-    EXPECT_EQ(makings, c.made_at_start);
-    EXPECT_EQ(shown.size(), static_cast<std::size_t>(c.made_at_start));
+    EXPECT_EQ(dialogs().size(), c.made_at_start);
+    EXPECT_EQ(shown.size(), c.made_at_start);
 
     shown.clear();
     form->btnNumberClick();
     form->btnNumberClick();
-    EXPECT_EQ(makings, 1);
-    EXPECT_EQ(shown, (std::vector<ui::Form*>(2, &*made)));
+    const std::vector<QWidget*> made = dialogs();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(shown, (std::vector<QWidget*>(2, made.front())));
     form.reset();
+    EXPECT_TRUE(dialogs().empty());  // the window's end is the dialog's
   }
 }
 
