@@ -133,9 +133,10 @@ std::string reverse_cp932(std::string_view typed) {
   return std::string(typed.rbegin(), typed.rend());
 }
 
-const std::string& miss_text() {
-  static const std::string text = cp932("はずれ");
-  return text;
+const std::string& miss_text() { return cp932_constant<"はずれ">(); }
+
+std::string digits_message(int digits) {
+  return std::to_string(digits) + cp932_constant<"ケタの数字を入力してください">();
 }
 
 std::string_view completion_sound(const PerClass<std::string>& label_texts) {

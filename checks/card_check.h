@@ -22,6 +22,11 @@ using PerClass = std::array<T, kPrizeClasses + 1>;
 // miss, and what the completion sound tells a loss by.
 const std::string& miss_text();
 
+// The message for an entry that is not a number of `digits` digits, in CP932:
+// "6ケタの数字を入力してください" for 6. A card out of range gets it with 6; each
+// registration field with its class's count of digits.
+std::string digits_message(int digits);
+
 // ---- Family mode ----------------------------------------------------------
 
 // A card number must have six digits at most and be positive: 1..999999.

@@ -82,6 +82,19 @@ TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber,
 
 TfomMain::~TfomMain() = default;
 
+void TfomMain::build_layout() {
+  using namespace main_layout;
+  set_caption(tavelorin::cp932(kCaption));
+  set_client_size(kClientWidth, kClientHeight);
+  set_fixed_border();
+  set_centred_at_first_show(true);
+  set_window_font(ui::kWindowFont);
+  set_background(ui::kButtonFace);
+  ui::build_components(*this, components());
+  set_default_button(btnGo);
+  set_first_focus(edtNum);
+}
+
 void TfomMain::FormCreate() { Mode = 1; }
 
 void TfomMain::FormActivate() {
@@ -219,8 +232,11 @@ void TfomMain::btnGoClick() {
 void TfomMain::check_family_card() {
   const std::int32_t card = tavelorin::str_to_int(edtNum->text());
   const bool in_range = tavelorin::card_in_range(card);
+  // A card has the six digits that class 1 compares.
+  const std::string out_of_range =
+      in_range ? "" : tavelorin::digits_message(tavelorin::kDigitsOfClass[1]);
   if (!in_range) {
-    ui::show_message(tavelorin::cp932_constant<"6ケタの数字を入力してください">());
+    ui::show_message(out_of_range);
   } else {
     const tavelorin::FamilyCheck check = tavelorin::check_card(numbers_.WinNo, card);
     for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
@@ -246,8 +262,7 @@ void TfomMain::check_family_card() {
   // replaces this one.
   focus(btnGo);
   focus(edtNum);
-  ui::announce(in_range ? tavelorin::spoken_verdicts(shown())
-                        : tavelorin::cp932_constant<"6ケタの数字を入力してください">());
+  ui::announce(in_range ? tavelorin::spoken_verdicts(shown()) : out_of_range);
 }
 
 void TfomMain::check_business_digits() {

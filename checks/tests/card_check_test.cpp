@@ -159,6 +159,12 @@ TEST(FamilyCheck, RangeAndSounds) {
   EXPECT_EQ(narrow_miss_limit(4), 2);
 }
 
+// The card field's message, and the registration fields' for 5, 4 and 2 digits.
+TEST(FamilyCheck, DigitsMessages) {
+  EXPECT_EQ(digits_message(6), cp932("6ケタの数字を入力してください"));
+  EXPECT_EQ(digits_message(2), cp932("2ケタの数字を入力してください"));
+}
+
 // ---- Business mode ----
 
 TEST(BusinessCheck, RowsOfTheTable) {
