@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "checks/card_check.h"
@@ -16,21 +17,17 @@
 
 namespace {
 
-std::string layout_text(std::string_view name) {
-  return tavelorin::cp932(main_layout::find(name)->text);
-}
-
-// What the mode switch writes, for the mode it goes to. The family look is the
-// layout's.
+// What the mode switch writes, for the mode it goes to, with its texts in UTF-8 as
+// the layout's are. The family look is the layout's.
 struct ModeLook {
   std::uint8_t mode;
   int field_width, field_height;  // edtNum; its top-left corner stays
   bool distances_visible;
-  std::string go_caption;
+  std::string_view go_caption;
   ui::Colour mode_background;
-  std::string mode_text;
+  std::string_view mode_text;
   ui::Colour mode_font_colour;
-  std::string hint;
+  std::string_view hint;
   bool hint_bold;
 };
 
@@ -40,22 +37,22 @@ const ModeLook& look_of(bool business_mode) {
                                .field_width = find("edtNum")->width,
                                .field_height = find("edtNum")->height,
                                .distances_visible = true,
-                               .go_caption = layout_text("btnGo"),
+                               .go_caption = find("btnGo")->text,
                                .mode_background = find("lblMode")->background,
-                               .mode_text = layout_text("lblMode"),
+                               .mode_text = find("lblMode")->text,
                                .mode_font_colour = find("lblMode")->font->colour,
-                               .hint = layout_text("lblHint"),
+                               .hint = find("lblHint")->text,
                                .hint_bold = false};
   // edtNum shrinks to a pixel so that edtNum2 under it shows the typed digits.
   static const ModeLook business{.mode = 0,
                                  .field_width = 1,
                                  .field_height = 1,
                                  .distances_visible = false,
-                                 .go_caption = tavelorin::cp932("クリア(&C)"),
+                                 .go_caption = "クリア(&C)",
                                  .mode_background = ui::kGrey,
-                                 .mode_text = tavelorin::cp932("ビジネスモード"),
+                                 .mode_text = "ビジネスモード",
                                  .mode_font_colour = ui::kWhite,
-                                 .hint = tavelorin::cp932("一の位から入力"),
+                                 .hint = "一の位から入力",
                                  .hint_bold = true};
   return business_mode ? business : family;
 }
@@ -327,11 +324,11 @@ void TfomMain::btnModeClick() {
   ui::set_bounds(edtNum, field.left, field.top, look.field_width, look.field_height);
   ClearVerdicts();
   set_distances_visible(look.distances_visible);
-  btnGo->set_caption(look.go_caption);
+  btnGo->set_caption(tavelorin::cp932(look.go_caption));
   lblMode->set_colour(look.mode_background);
-  lblMode->set_text(look.mode_text);
+  lblMode->set_text(tavelorin::cp932(look.mode_text));
   lblMode->set_font_colour(look.mode_font_colour);
-  lblHint->set_text(look.hint);
+  lblHint->set_text(tavelorin::cp932(look.hint));
   lblHint->set_font_bold(look.hint_bold);
   edtNum->set_text("");
   edtNum2->set_text("");
