@@ -30,7 +30,8 @@ def accessibility(ctx):
 @scenario(timeout=600, resource_lock="orca")
 def orca_speaks(ctx):
     """What Orca, the screen reader, says of the program: the windows' roles and the edits'
-    names, the verdicts of a family check, and what a business-mode digit decided."""
+    names, the verdicts of a family check, the mode after Alt+M, and what a business-mode
+    digit decided."""
     if not screen_reader.available():
         raise Skip("Orca is not installed (scripts/install-deps.sh installs it)")
     s = ctx.session
@@ -55,8 +56,12 @@ def orca_speaks(ctx):
             "verdicts of 123443",
         )
 
+        # The focus stays in the card field: the new mode is told by an announcement.
+        orca.wait_quiet()
+        since = orca.mark()
         s.key("alt+m")
         eventually(lambda: text_of(main.mode_label()), "ビジネスモード", "business mode")
+        orca.said(since, "notification ビジネスモード.", "the mode after Alt+M")
         orca.wait_quiet()
         for digit, utterance in (
             ("7", "notification １等 ２等 ３等 はずれ."),
@@ -67,8 +72,11 @@ def orca_speaks(ctx):
             orca.said(since, utterance, f"after the digit {digit}")
 
         # A message box stays an alert, and says its message itself.
+        orca.wait_quiet()
+        since = orca.mark()
         s.key("alt+m")
         eventually(lambda: text_of(main.mode_label()), "ファミリーモード", "family mode")
+        orca.said(since, "notification ファミリーモード.", "the mode after the second Alt+M")
         check_card(s, main, "0")
         box = s.message_box()
         expect(box.accessible.get_role(), Atspi.Role.ALERT, "message box's role")

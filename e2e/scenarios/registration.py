@@ -4,7 +4,7 @@ from harness.accessible import text_of
 from harness.waiting import Failure, eventually
 from scenarios.common import DRAWING, box_belongs_to, expect
 from scenarios.registry import scenario
-from screens import DIALOG_TITLE, MAIN_TITLE, RegistrationDialog
+from screens import DIALOG_TITLE, MAIN_TITLE, MainWindow, RegistrationDialog, raw_file
 
 
 @scenario()
@@ -63,6 +63,45 @@ def dialog_bad_entry(ctx):
     )
     closed_unchanged(ctx, dialog, main, "number.dat after Cancel from a bad entry")
     ctx.no_message_box()
+
+
+@scenario()
+def cancel_after_a_failed_check(ctx):
+    """Cancel acting after a failed field check, with a file that stays incomplete: the
+    dialog comes back as after any close by button, with no message and the focus in
+    edt1_1, and takes input as before."""
+    s = ctx.session
+    lines = ["[1等]", "100000", "200000", "[2等]", "50000", "[3等]", "1000", "2000", "[4等]"]
+    incomplete = raw_file(lines + ["07", "27", ""])  # line 12 empty
+    ctx.write_numbers(incomplete)
+    ctx.start()
+    dialog = RegistrationDialog(s)
+    dialog.wait_focus("edt1_1")
+    s.click(dialog.field("edt4_3"))
+    dialog.wait_focus("edt4_3")
+    s.type("4")
+    eventually(lambda: text_of(dialog.field("edt4_3")).strip(), "4", "edt4_3 before Cancel")
+    dialog.press("キャンセル")
+    expect(
+        s.answer(s.message_box(exclude=(DIALOG_TITLE,))),
+        ["2ケタの数字を入力してください"],
+        "message of Cancel from a bad entry",
+    )
+    # Still incomplete: the dialog shows again, loaded from the file anew.
+    dialog = RegistrationDialog(s)
+    eventually(lambda: text_of(dialog.field("edt4_3")), " " * 6, "edt4_3 reloaded")
+    dialog.wait_focus("edt1_1")
+    ctx.no_message_box()
+    expect(ctx.numbers(), incomplete, "number.dat after Cancel")
+    s.screenshot("dialog-again")
+
+    s.click(dialog.field("edt4_3"))
+    dialog.wait_focus("edt4_3")
+    s.type("43")
+    dialog.press("OK")
+    MainWindow(s).wait_ready()
+    ctx.no_message_box()
+    expect(ctx.numbers(), DRAWING, "number.dat after OK")
 
 
 def cancel(ctx, dialog, main, what):
