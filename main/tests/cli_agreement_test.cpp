@@ -89,7 +89,7 @@ class CliAgreement : public MainWindowTest {
     } else {
       for (int k = 1; k <= 4; ++k) {
         outcome.verdicts[k - 1] = tavelorin::utf8_from_cp932(verdict(k));
-        outcome.distances[k - 1] = form->distance_label(k)->text();
+        outcome.distances[k - 1] = form->column(k).distance->text();
       }
     }
     return outcome;
