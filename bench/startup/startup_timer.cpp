@@ -126,7 +126,8 @@ int main(int argc, char* argv[]) {
       }
     }
     if (mapped >= 0) break;
-    if (waitpid(child, nullptr, WNOHANG) == child) fail("the program ended before its window mapped", 0);
+    if (waitpid(child, nullptr, WNOHANG) == child)
+      fail("the program ended before its window mapped", 0);
     if (now_ms() - start > timeout_ms) fail("no window with the title mapped in time", child);
     pollfd ready{connection, POLLIN, 0};
     poll(&ready, 1, 20);
