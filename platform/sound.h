@@ -2,7 +2,6 @@
 // The sound service: sounds are requested by name ("win1", "win2", "loss").
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace ui {
 
@@ -21,12 +20,5 @@ class SoundService {
 // the program's bin directory), the sound theme's event of that name, a
 // freedesktop event ("complete" for a win, "dialog-warning" for a loss).
 std::unique_ptr<SoundService> make_desktop_sound();
-
-// Keeps the requested names in order; for tests.
-class RecordingSound : public SoundService {
- public:
-  void play(const std::string& name) override { played.push_back(name); }
-  std::vector<std::string> played;
-};
 
 }  // namespace ui

@@ -15,7 +15,7 @@
 #include "main/main.h"
 #include "number/number.h"
 #include "numbers/numbers.h"
-#include "platform/sound.h"
+#include "platform/testing/recording_sound.h"
 
 // The winning numbers most tests use, in field order (class 1, 1, 2, 3, 3, 4, 4, 4).
 // No number of classes 1 to 3 ends in 7; class 4 ends in 07, 27 and 43.
