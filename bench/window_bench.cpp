@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -98,10 +99,19 @@ void business_keystrokes(benchmark::State& state, ui::SoundService& sound) {
     if (form.Mode != 0 || form.edtNum2->text() != "00027") {
       state.SkipWithError("the window is not in business mode with five digits typed");
     }
+    // A keystroke is timed up to the start of the event loop's next turn, whose
+    // signal hands the sound request on. The rest of that turn (painting) is
+    // left out of the time, but done.
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
     KeystrokeTimes times;
     for (auto _ : state) {
-      times.time([&form] { QTest::keyClick(form.edtNum, Qt::Key_0); });
-      times.time([&form] { QTest::keyClick(form.edtNum, Qt::Key_Backspace); });
+      for (const Qt::Key key : {Qt::Key_0, Qt::Key_Backspace}) {
+        times.time([&form, key, loop] {
+          QTest::keyClick(form.edtNum, key);
+          emit loop->awake();
+        });
+        QCoreApplication::sendPostedEvents();
+      }
     }
     state.SetItemsProcessed(state.iterations() * 2);
     times.report(state);

@@ -14,7 +14,9 @@ class SoundService {
 };
 
 // The desktop's, through libcanberra (canberra_output.h), driven from a thread
-// of its own (sound_worker.h) so that no request waits on the sound server.
+// of its own (sound_worker.h) so that no request waits on the sound server. Of
+// the requests of one event handler only the last starts (coalesced_sound.h): a
+// card that wins several classes starts one sound, not one cut off by the next.
 std::unique_ptr<SoundService> make_desktop_sound();
 
 }  // namespace ui
