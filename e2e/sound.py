@@ -4,12 +4,16 @@ monitor parec records for the whole scenario.
 The server lives in the session's runtime directory, with a home of its own, so it never
 meets the user's sound server; the program is pointed at it through PULSE_SERVER. Every
 request is its own clip: `clip()` returns what sounded after a given point of the
-recording, up to the silence that ends it.
+recording, up to the silence that ends it. The server's log says which sounds it started
+(`starts()`); it can be started late, stopped and started again, or made to hang.
 """
 
 import array
 import os
+import re
+import signal
 
+from harness.processes import stop
 from harness.waiting import wait_for
 
 RATE = 22050  # recorded samples per second, mono, signed 16 bits
@@ -18,16 +22,35 @@ TRAILING_SILENCE = 0.5  # seconds of silence that end a clip
 
 
 class Recorder:
-    def __init__(self, session):
+    """`server=False` leaves the server to a later start_server(): the program started
+    meanwhile is pointed at it all the same."""
+
+    def __init__(self, session, server=True):
         self.session = session
         runtime = session.runtime_dir
-        socket = os.path.join(runtime, "pulse", "native")
+        self.socket = os.path.join(runtime, "pulse", "native")
         home = os.path.join(runtime, "pulse-home")  # goes with the session
         os.makedirs(home)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home)
-        env.pop("PULSE_SERVER", None)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home)
+        self.env.pop("PULSE_SERVER", None)
+        # The program started next uses this server, and never starts one of its own.
+        client_config = os.path.join(runtime, "pulse-client.conf")
+        with open(client_config, "w") as f:
+            f.write("autospawn = no\n")
+        os.environ["PULSE_SERVER"] = "unix:" + self.socket
+        os.environ["PULSE_CLIENTCONFIG"] = client_config
+        self.runs = 0
+        self.server = self.parec = None
+        if server:
+            self.start_server()
+
+    def start_server(self):
+        """Starts the server and the recording of its null sink; each run of the server has
+        its own log (`starts()`) and recording (`mark()`, `clip()`)."""
+        self.runs += 1
+        self.log = os.path.join(self.session.artifacts, f"pulseaudio-{self.runs}.log")
         # As root too: pulseaudio only warns that it is not meant to run as root.
-        session._spawn(
+        self.server = self.session._spawn(
             [
                 "pulseaudio",
                 "-n",
@@ -36,15 +59,16 @@ class Recorder:
                 "--disallow-exit",
                 "-F",
                 "/dev/null",
+                "--log-level=info",
+                f"--log-target=file:{self.log}",
                 "--load=module-native-protocol-unix auth-anonymous=1",
                 "--load=module-null-sink sink_name=e2e",
             ],
-            env=env,
+            env=self.env,
         )
-        wait_for(lambda: os.path.exists(socket), "the PulseAudio server")
-        os.environ["PULSE_SERVER"] = "unix:" + socket  # the program started next uses it
-        self.path = os.path.join(session.artifacts, "sound.raw")
-        session._spawn(
+        wait_for(lambda: os.path.exists(self.socket), "the PulseAudio server")
+        self.path = os.path.join(self.session.artifacts, f"sound-{self.runs}.raw")
+        self.parec = self.session._spawn(
             [
                 "parec",
                 "--device=e2e.monitor",
@@ -55,10 +79,27 @@ class Recorder:
                 "--latency-msec=20",
                 self.path,
             ],
-            env=dict(env, PULSE_SERVER=os.environ["PULSE_SERVER"]),
+            env=dict(self.env, PULSE_SERVER=os.environ["PULSE_SERVER"]),
         )
         wait_for(lambda: os.path.exists(self.path), "parec to start")
         wait_for(lambda: os.path.getsize(self.path) > 0, "parec to record")
+
+    def stop_server(self):
+        stop(self.parec)
+        stop(self.server)
+        wait_for(lambda: not os.path.exists(self.socket), "the PulseAudio server to go")
+
+    def pause_server(self):
+        """The server hangs: it keeps its socket and answers nothing (SIGSTOP)."""
+        os.kill(self.server.pid, signal.SIGSTOP)
+
+    def resume_server(self):
+        os.kill(self.server.pid, signal.SIGCONT)
+
+    def starts(self):
+        """The sounds this run of the server started (their media names), in order."""
+        with open(self.log, errors="replace") as log:
+            return re.findall(r'Created input \d+ "([^"]*)"', log.read())
 
     def mark(self):
         """The present end of the recording, for clip()."""
