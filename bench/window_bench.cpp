@@ -18,8 +18,8 @@
 #include "number/number.h"
 #include "numbers/numbers.h"
 #include "platform/application.h"
+#include "platform/desktop_sound.h"
 #include "platform/messages.h"
-#include "platform/sound.h"
 
 namespace {
 

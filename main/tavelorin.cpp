@@ -4,7 +4,7 @@
 #include "main/main.h"
 #include "numbers/numbers.h"
 #include "platform/application.h"
-#include "platform/sound.h"
+#include "platform/desktop_sound.h"
 
 int main(int argc, char* argv[]) {
   ui::Application app(argc, argv);  // ends the program here if there is no display

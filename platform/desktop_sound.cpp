@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "platform/desktop_sound.h"
 
 #include "platform/canberra_output.h"
 #include "platform/coalesced_sound.h"
