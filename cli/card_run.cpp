@@ -1,5 +1,7 @@
 #include "cli/card_run.h"
 
+#include <bit>
+
 #include "cli/text_format.h"
 
 namespace tavelorin {
@@ -15,22 +17,26 @@ CardRun::CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* 
 
 Totals CardRun::totals() const {
   Totals totals;
-  for (unsigned hits = 0; hits < cards_of_hits_.size(); ++hits) {
-    totals.cards += cards_of_hits_[hits];
+  totals.cards = cards_;
+  for (unsigned hits = 1; hits < cards_of_hits_.size(); ++hits) {
     for (int k = 1; k <= kPrizeClasses; ++k) {
       if ((hits >> (k - 1)) & 1) totals.wins[k] += cards_of_hits_[hits];
     }
   }
-  totals.duplicates = duplicates_;
+  std::uint64_t distinct = 0;
+  for (const std::uint64_t word : seen_) distinct += static_cast<unsigned>(std::popcount(word));
+  totals.duplicates = cards_ - distinct;
   return totals;
 }
 
-void CardRun::write_row(std::int32_t card) {
+void CardRun::write_row(std::int32_t card, std::uint64_t cards) {
   Entry entry = family_entry(card, check_card(win_no_, card));
-  entry.order = order_;
+  // 順 counts in 32 bits, as the record does; it wraps after 4294967295 cards.
+  const auto order = static_cast<std::uint32_t>(cards);
+  entry.order = order;
   entry.time = time_;
-  entry.duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order_)
-                                            : first_rows_.first_order(entry.number, order_);
+  entry.duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order)
+                                            : first_rows_.first_order(entry.number, order);
   if (format_ == RowFormat::kCsv) {
     csv_.append_row(rows_out_->text(), entry);
   } else {

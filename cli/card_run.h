@@ -1,6 +1,7 @@
 #pragma once
 // The cards of one run of tavelorin-check, checked one after another: their
 // totals, their duplicate marks, and the rows printed for them.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,27 +26,42 @@ class CardRun {
   // The time that the entries checked from now on carry (seconds since the epoch).
   void set_time(std::int64_t time) { time_ = time; }
 
-  // Checks the cards first .. first + count - 1 (all 1..999999).
-  void check(std::int32_t first, std::int32_t count) {
-    for (std::int32_t card = first; card < first + count; ++card) check_one(card);
+  // Checks each card (1..999999) that `for_each_card` hands to the callback
+  // it is given, with its last four digits. The count of cards lives in a local for the while,
+  // where the loop keeps it in a register: a counter in memory would make each card wait for the
+  // store of the one before.
+  template <typename ForEachCard>
+  void check_each(ForEachCard for_each_card) {
+    std::uint64_t cards = cards_;
+    std::uint64_t* const seen = seen_.data();
+    const Rows rows = rows_;
+    for_each_card([&](std::int32_t card, std::int32_t last_four) {
+      ++cards;
+      const std::uint8_t hits = hit_table_.hits(card, last_four);
+      seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
+                                                     << (static_cast<std::uint32_t>(card) % 64);
+      if (hits != 0) [[unlikely]] {
+        ++cards_of_hits_[hits];
+        if (rows != Rows::kNone) write_row(card, cards);
+      } else if (rows == Rows::kAll) {
+        write_row(card, cards);
+      }
+    });
+    cards_ = cards;
   }
 
-  void check_one(std::int32_t card) {
-    const std::uint8_t hits = hit_table_.hits(card);
-    ++cards_of_hits_[hits];
-    auto& word = seen_[static_cast<std::uint32_t>(card) / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::uint32_t>(card) % 64);
-    duplicates_ += (word & bit) != 0;
-    word |= bit;
-    // 順 counts in 32 bits, as the record does; it wraps after 4294967295 cards.
-    ++order_;
-    if (rows_ == Rows::kAll || (rows_ == Rows::kHits && hits != 0)) write_row(card);
+  // Checks the cards first .. first + count - 1 (all 1..999999).
+  void check(std::int32_t first, std::int32_t count) {
+    check_each([&](auto check_one) {
+      for (std::int32_t card = first; card < first + count; ++card) check_one(card, card % 10000);
+    });
   }
 
   Totals totals() const;
 
  private:
-  void write_row(std::int32_t card);
+  // `cards` counts the cards so far, this one included.
+  void write_row(std::int32_t card, std::uint64_t cards);
 
   const WinNoTable& win_no_;
   HitTable hit_table_;
@@ -58,11 +74,13 @@ class CardRun {
   // card all the same, and the small table of hit cards serves.
   DuplicateTracker first_rows_;
   HitRows first_hit_rows_;
-  std::vector<std::uint64_t> seen_;  // one bit per number 0..999999: counted already
-  // Cards by the classes they hit (bit k-1 for class k): the wins per class.
+  // One bit per number 0..999999, set once it is checked: the cards that are
+  // no duplicate are the bits set.
+  std::vector<std::uint64_t> seen_;
+  std::uint64_t cards_ = 0;
+  // Cards by the classes they hit (bit k-1 for class k), for the wins per
+  // class; cards that hit nothing are not counted here.
   std::array<std::uint64_t, 16> cards_of_hits_{};
-  std::uint64_t duplicates_ = 0;
-  std::uint32_t order_ = 0;
   std::int64_t time_ = 0;
 };
 

@@ -33,8 +33,10 @@ class HitTable {
   explicit HitTable(const WinNoTable& win_no);
 
   // Bit k-1 set when the card (1..999999) hits class k.
-  std::uint8_t hits(std::int32_t card) const {
-    const std::uint8_t tail = tail_[static_cast<std::uint32_t>(card) % kTails];
+  std::uint8_t hits(std::int32_t card) const { return hits(card, card % 10000); }
+  // The same, for a card whose last four digits are known already.
+  std::uint8_t hits(std::int32_t card, std::int32_t last_four) const {
+    const std::uint8_t tail = tail_[static_cast<std::uint32_t>(last_four)];
     if ((tail & (kMayHit1 | kMayHit2)) == 0) [[likely]]
       return tail;
     return static_cast<std::uint8_t>((tail & (kHit3 | kHit4)) | exact_hits_1_2(card));

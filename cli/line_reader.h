@@ -14,24 +14,31 @@
 
 namespace tavelorin {
 
-// The number spelled by the first six bytes of `bytes` (in memory order, most
-// significant digit first) when all six are ASCII digits; 0 otherwise. Eight
-// digits at a time, as in a SIMD register: a byte b is a digit when neither
-// b - '0' nor b + ('9' ^ 0x7F) reaches its top bit.
-inline std::int32_t six_digit_number(std::uint64_t bytes) {
+// A line of six digits: the number they spell and its last four digits.
+struct SixDigitLine {
+  std::int32_t card = 0;  // 0 when the bytes are no such line
+  std::int32_t last_four = 0;
+};
+
+// The first seven bytes of `bytes` (in memory order, most significant digit
+// first) read as six ASCII digits and an LF. Eight bytes at a time, as in a
+// SIMD register: a byte b is a digit when neither b - '0' nor b + ('9' ^ 0x7F)
+// reaches its top bit, and an LF when neither b - '\n' nor b + ('\n' ^ 0x7F)
+// does. A byte that fails sets its own top bit; the borrow or carry it may pass
+// upwards cannot hide that, and the eighth byte's own is never looked at.
+inline SixDigitLine six_digit_line(std::uint64_t bytes) {
   static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kSix = 0x0000FFFFFFFFFFFF;
-  const std::uint64_t digits = bytes & kSix;
-  const std::uint64_t below = digits - 0x0000303030303030;
-  const std::uint64_t above = digits + 0x0000464646464646;
-  if (((below | above) & 0x0000808080808080) != 0) return 0;
-  // Digits 0..9 in bytes 2..7 (bytes 0 and 1 zero: leading zeros), then pairs,
-  // fours and all eight joined.
-  std::uint64_t x = (below & kSix) << 16;
+  const std::uint64_t below = bytes - 0x000A303030303030;
+  const std::uint64_t above = bytes + 0x0075464646464646;
+  if (((below | above) & 0x0080808080808080) != 0) return {};
+  // Digits 0..9 in bytes 2..7 (bytes 0 and 1 zero: leading zeros), then pairs
+  // and fours (the first two digits in the low half, the last four in the
+  // high half), then all joined.
+  std::uint64_t x = (below & 0x0000FFFFFFFFFFFF) << 16;
   x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FF;
   x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFF;
-  x = (x * 10000 + (x >> 32)) & 0xFFFFFFFF;
-  return static_cast<std::int32_t>(x);
+  const auto last_four = static_cast<std::int32_t>(x >> 32);
+  return {static_cast<std::int32_t>(x) * 10000 + last_four, last_four};
 }
 
 // Far above any item; an item line of more is no item.
@@ -55,27 +62,25 @@ class LineReader {
   bool next(Line& line);
 
   // The usual lines, six ASCII digits and an LF each, taken straight from the
-  // buffer: visit(number) for each, the number they spell (1..999999), up to
-  // the first line of any other kind (000000 too), which next() then reads.
+  // buffer: visit(card, last_four) for each, the number they spell
+  // (1..999999) and its last four digits, up to the first line of any other
+  // kind (000000 too), which next() then reads.
   template <typename Visit>
   void take_six_digit_lines(Visit visit) {
     if (skip_lf_) return;
     // Locals, so that the loop keeps them in registers whatever visit writes.
-    std::size_t begin = begin_;
-    const std::size_t end = end_;
-    std::uint64_t number = number_;
-    const char* const buffer = buffer_.data();
-    while (end - begin >= 7 && buffer[begin + 6] == '\n') {
+    const char* const start = buffer_.data() + begin_;
+    const char* const end = buffer_.data() + end_;
+    const char* line = start;
+    for (; end - line >= 7; line += 7) {
       std::uint64_t bytes;  // the buffer has room past end_ for these eight
-      std::memcpy(&bytes, buffer + begin, sizeof bytes);
-      const std::int32_t card = six_digit_number(bytes);
-      if (card == 0) break;
-      visit(card);
-      begin += 7;
-      ++number;
+      std::memcpy(&bytes, line, sizeof bytes);
+      const SixDigitLine six = six_digit_line(bytes);
+      if (six.card == 0) break;
+      visit(six.card, six.last_four);
     }
-    begin_ = begin;
-    number_ = number;
+    begin_ += static_cast<std::size_t>(line - start);
+    number_ += static_cast<std::size_t>(line - start) / 7;
   }
 
  private:

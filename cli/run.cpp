@@ -110,7 +110,7 @@ class Runner {
     LineReader::Line line;
     try {
       for (;;) {
-        reader.take_six_digit_lines([this](std::int32_t card) { cards_.check_one(card); });
+        cards_.check_each([&](auto check_one) { reader.take_six_digit_lines(check_one); });
         if (!reader.next(line)) break;
         if (line.too_long) {
           report(name + ":" + std::to_string(line.number) + ": 行が長すぎます (" +

@@ -83,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   for (;;) {
     std::vector<std::int32_t> fast;
-    reader.take_six_digit_lines([&](std::int32_t card) { fast.push_back(card); });
+    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four) {
+      require(last_four == card % 10000);
+      fast.push_back(card);
+    });
     for (std::int32_t card : fast) {
       require(count < expected.size());
       require(std::to_string(1000000 + card).substr(1) == expected[count]);

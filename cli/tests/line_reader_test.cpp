@@ -28,7 +28,8 @@ Read read_all(const std::string& bytes) {
   LineReader::Line line;
   std::uint64_t number = 0;
   for (;;) {
-    reader.take_six_digit_lines([&](std::int32_t card) {
+    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four) {
+      EXPECT_EQ(last_four, card % 10000);
       const std::string digits = std::to_string(card);
       read.lines.push_back(std::string(6 - digits.size(), '0') + digits);
       read.numbers.push_back(++number);
@@ -108,24 +109,27 @@ TEST(LineReader, OverlongLinesAreDroppedWhole) {
   }
 }
 
-TEST(LineReader, SixDigitNumbers) {
+TEST(LineReader, SixDigitLines) {
   auto number = [](const char* eight) {
     std::uint64_t bytes;
     std::memcpy(&bytes, eight, 8);
-    return six_digit_number(bytes);
+    return six_digit_line(bytes).card;
   };
   EXPECT_EQ(number("123456\n?"), 123456);
   EXPECT_EQ(number("000001\n?"), 1);
   EXPECT_EQ(number("999999\n?"), 999999);
   EXPECT_EQ(number("000000\n?"), 0);
-  for (const char* not_digits : {"/23456\n?", ":23456\n?", "12345/\n?", "12345:\n?", " 23456\n?",
-                                 "1234\xB5"
-                                 "6\n?",
-                                 "\xFF"
-                                 "23456\n?",
-                                 "12\x80"
-                                 "456\n?",
-                                 "1234 6\n?"}) {
+  for (const char* not_digits :
+       {"/23456\n?", ":23456\n?", "12345/\n?", "12345:\n?", " 23456\n?",
+        "1234\xB5"
+        "6\n?",
+        "\xFF"
+        "23456\n?",
+        "12\x80"
+        "456\n?",
+        "1234 6\n?",
+        // Six digits and no LF after them.
+        "123456\r?", "1234567?", "123456\x0B?", "123456\t?", "123456\x8A?", "123456\0?"}) {
     EXPECT_EQ(number(not_digits), 0) << not_digits;
   }
 }
