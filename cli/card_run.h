@@ -32,22 +32,14 @@ class CardRun {
   // store of the one before.
   template <typename ForEachCard>
   void check_each(ForEachCard for_each_card) {
-    std::uint64_t cards = cards_;
-    std::uint64_t* const seen = seen_.data();
-    const Rows rows = rows_;
-    for_each_card([&](std::int32_t card, std::int32_t last_four) {
-      ++cards;
-      const std::uint8_t hits = hit_table_.hits(card, last_four);
-      seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
-                                                     << (static_cast<std::uint32_t>(card) % 64);
-      if (hits != 0) [[unlikely]] {
-        ++cards_of_hits_[hits];
-        if (rows != Rows::kNone) write_row(card, cards);
-      } else if (rows == Rows::kAll) {
-        write_row(card, cards);
-      }
-    });
-    cards_ = cards;
+    switch (rows_) {
+      case Rows::kAll:
+        return check_each<Rows::kAll>(for_each_card);
+      case Rows::kHits:
+        return check_each<Rows::kHits>(for_each_card);
+      case Rows::kNone:
+        return check_each<Rows::kNone>(for_each_card);
+    }
   }
 
   // Checks the cards first .. first + count - 1 (all 1..999999).
@@ -60,6 +52,26 @@ class CardRun {
   Totals totals() const;
 
  private:
+  // One loop for each kind of rows, so that no card asks which kind it is.
+  template <Rows kRows, typename ForEachCard>
+  void check_each(ForEachCard& for_each_card) {
+    std::uint64_t cards = cards_;
+    std::uint64_t* const seen = seen_.data();
+    for_each_card([&](std::int32_t card, std::int32_t last_four) {
+      ++cards;
+      const std::uint8_t hits = hit_table_.hits(card, last_four);
+      seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
+                                                     << (static_cast<std::uint32_t>(card) % 64);
+      if (hits != 0) [[unlikely]] {
+        ++cards_of_hits_[hits];
+        if (kRows != Rows::kNone) write_row(card, cards);
+      } else if (kRows == Rows::kAll) {
+        write_row(card, cards);
+      }
+    });
+    cards_ = cards;
+  }
+
   // `cards` counts the cards so far, this one included.
   void write_row(std::int32_t card, std::uint64_t cards);
 

@@ -1,59 +1,141 @@
 #include "cli/text_format.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace tavelorin {
 namespace {
 
-// An undecided class (business mode, which this program has not) keeps its
-// column as wide as a word.
-std::string_view verdict_column(const std::optional<Verdict>& verdict) {
-  return verdict ? verdict_word(verdict) : "      ";
+constexpr const char* kClassNames[] = {"", "1等", "2等", "3等", "4等"};
+constexpr std::size_t kDistancePlaces = 6;
+
+// A fixed text copied as a whole block of kBytes, of which the first `size`
+// count: one copy of known length, which the compiler makes a few moves.
+struct Piece {
+  static constexpr std::size_t kBytes = 32;
+  std::array<char, kBytes> bytes{};
+  std::size_t size = 0;
+};
+
+char* put(char* at, const Piece& piece) {
+  std::memcpy(at, piece.bytes.data(), Piece::kBytes);
+  return at + piece.size;
+}
+
+// The head of each class's column before its distance, by class and verdict:
+// "  1等 おしい ".
+struct ColumnHeads {
+  PerClass<std::array<Piece, 3>> heads;
+
+  ColumnHeads() {
+    for (int k = 1; k <= kPrizeClasses; ++k) {
+      for (const Verdict verdict : {Verdict::kHit, Verdict::kMiss, Verdict::kClose}) {
+        const std::string text =
+            std::string("  ") + kClassNames[k] + " " + std::string(verdict_word(verdict)) + " ";
+        Piece& piece = heads[k][static_cast<std::size_t>(verdict)];
+        text.copy(piece.bytes.data(), text.size());
+        piece.size = text.size();
+      }
+    }
+  }
+};
+
+const ColumnHeads& column_heads() {
+  static const ColumnHeads heads;
+  return heads;
+}
+
+// "00" to "99", two bytes each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+std::uint64_t digit_pair(std::uint32_t value) {
+  std::uint16_t pair;
+  std::memcpy(&pair, kDigitPairs.data() + 2 * value, sizeof pair);
+  return pair;
+}
+
+// `value` (0..999999) right-aligned in six places, without a loop: the six
+// digits built in one word (first digit in the lowest byte), then its leading
+// zeros, all but the last, made blanks.
+char* put_six_places(char* at, std::uint32_t value) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint32_t low = value % 10000;
+  std::uint64_t digits =
+      digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
+  const std::uint64_t not_zeros = digits ^ 0x0000303030303030;  // a zero byte for each '0'
+  const int leading = std::min(std::countr_zero(not_zeros) / 8, 5);
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * leading)) - 1;
+  digits = (digits & ~blanks) | (0x2020202020202020 & blanks);
+  std::memcpy(at, &digits, kDistancePlaces);
+  return at + kDistancePlaces;
+}
+
+// `value` right-aligned in `width` places, or as wide as it needs.
+template <typename Integer>
+char* put_integer(char* at, Integer value, std::size_t width) {
+  char* const end = std::to_chars(at, at + 24, value).ptr;
+  const auto length = static_cast<std::size_t>(end - at);
+  if (length >= width) return end;
+  std::memmove(at + width - length, at, length);
+  std::memset(at, ' ', width - length);
+  return at + width;
+}
+
+char* put_distance(char* at, std::int32_t distance) {
+  // Distances beyond six places, or negative, come only from hand-edited files.
+  if (distance >= 0 && distance < 1000000) [[likely]]
+    return put_six_places(at, static_cast<std::uint32_t>(distance));
+  return put_integer(at, distance, kDistancePlaces);
 }
 
 template <typename Integer>
-void append_integer(std::string& out, Integer value, std::size_t width) {
+void append_integer(std::string& out, Integer value) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<std::size_t>(end - digits);
-  if (length < width) out.append(width - length, ' ');
-  out.append(digits, end);
+  out.append(digits, put_integer(digits, value, 0));
 }
-
-constexpr const char* kClassNames[] = {"", "1等", "2等", "3等", "4等"};
 
 }  // namespace
 
-void append_text_row(std::string& out, const Entry& entry) {
-  out.append(entry.number.data(), entry.number.size());
+char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
+                   std::uint32_t duplicate_of) {
+  const ColumnHeads& columns = column_heads();
+  std::memcpy(at, number.data(), number.size());
+  at += number.size();
   for (int k = 1; k <= kPrizeClasses; ++k) {
-    out.append("  ");
-    out.append(kClassNames[k]);
-    out.push_back(' ');
-    out.append(verdict_column(entry.verdicts[k]));
-    out.push_back(' ');
-    append_integer(out, entry.distances[k], 6);
+    at = put(at, columns.heads[k][static_cast<std::size_t>(check.verdict[k])]);
+    at = put_distance(at, check.distance[k]);
   }
-  if (entry.duplicate_of != 0) {
-    out.append("  重複 ");
-    append_integer(out, entry.duplicate_of, 0);
+  if (duplicate_of != 0) {
+    static constexpr std::string_view kDuplicate = "  重複 ";
+    std::memcpy(at, kDuplicate.data(), kDuplicate.size());
+    at = put_integer(at + kDuplicate.size(), duplicate_of, 0);
   }
-  out.push_back('\n');
+  *at++ = '\n';
+  return at;
 }
 
 void append_totals(std::string& out, const Totals& totals) {
   out.append("照合 ");
-  append_integer(out, totals.cards, 0);
+  append_integer(out, totals.cards);
   out.append("枚\n");
   for (int k = 1; k <= kPrizeClasses; ++k) {
     out.append(kClassNames[k]);
     out.push_back(' ');
-    append_integer(out, totals.wins[k], 0);
+    append_integer(out, totals.wins[k]);
     out.append("枚\n");
   }
   out.append("重複 ");
-  append_integer(out, totals.duplicates, 0);
+  append_integer(out, totals.duplicates);
   out.append("枚\n");
 }
 

@@ -1,0 +1,56 @@
+#include "cli/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tavelorin {
+namespace {
+
+struct RowCase {
+  const char* number;
+  PerClass<std::int32_t> distance;
+  PerClass<Verdict> verdict;
+  std::uint32_t duplicate_of;
+  const char* row;
+};
+
+constexpr Verdict H = Verdict::kHit, M = Verdict::kMiss, C = Verdict::kClose;
+
+// Rows typed from the layout: distances right-aligned in six places, wider ones
+// (hand-edited files) as wide as they need, the duplicate mark at the end.
+TEST(TextRow, ColumnsAsWritten) {
+  const RowCase cases[] = {
+      {"123443",
+       {0, 13, 11098, 878, 0},
+       {H, C, M, M, H},
+       0,
+       "123443  1等 おしい     13  2等 はずれ  11098  3等 はずれ    878  4等 あたり      0\n"},
+      {"000001",
+       {0, 999999, 100000, 10, 1},
+       {H, M, M, C, C},
+       4294967295u,
+       "000001  1等 はずれ 999999  2等 はずれ 100000  3等 おしい     10  4等 おしい      1"
+       "  重複 4294967295\n"},
+      {"999999",
+       {0, 1000000, -1, -2147483647 - 1, 2147483647},
+       {H, M, C, C, M},
+       1,
+       "999999  1等 はずれ 1000000  2等 おしい     -1  3等 おしい -2147483648"
+       "  4等 はずれ 2147483647  重複 1\n"},
+  };
+  for (const RowCase& c : cases) {
+    CardNumber number;
+    std::copy_n(c.number, number.size(), number.begin());
+    FamilyCheck check;
+    check.distance = c.distance;
+    check.verdict = c.verdict;
+    char room[kTextRowRoom];
+    const char* end = put_text_row(room, number, check, c.duplicate_of);
+    EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)), c.row);
+  }
+}
+
+}  // namespace
+}  // namespace tavelorin
