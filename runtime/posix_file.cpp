@@ -122,11 +122,11 @@ int read_all_at_start(int fd, std::string& bytes) {
   return 0;
 }
 
-int write_all_at_start(int fd, std::string_view data, std::size_t& written) {
+int write_all_at(int fd, std::string_view data, std::size_t offset, std::size_t& written) {
   written = 0;
   while (written < data.size()) {
-    const ssize_t n =
-        pwrite(fd, data.data() + written, data.size() - written, static_cast<off_t>(written));
+    const ssize_t n = pwrite(fd, data.data() + written, data.size() - written,
+                             static_cast<off_t>(offset + written));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -77,8 +77,13 @@ int read_some(int fd, char* buffer, std::size_t size, std::size_t& read);
 // Reads `bytes.size()` bytes from offset 0; EIO when the file is shorter than that.
 int read_all_at_start(int fd, std::string& bytes);
 
-// Writes all of `data` at offset 0; `written` counts how much of it went in, also
+// Writes all of `data` at `offset`; `written` counts how much of it went in, also
 // when the write fails part way.
-int write_all_at_start(int fd, std::string_view data, std::size_t& written);
+int write_all_at(int fd, std::string_view data, std::size_t offset, std::size_t& written);
+
+// The same at offset 0.
+inline int write_all_at_start(int fd, std::string_view data, std::size_t& written) {
+  return write_all_at(fd, data, 0, written);
+}
 
 }  // namespace tavelorin

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "runtime/errors.h"
 #include "runtime/posix_file.h"
@@ -94,18 +95,15 @@ SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) 
   return SaveRoute::Replace;
 }
 
-// Writes `data` into the opened new file and renames it over `target`.
-void replace_file(const std::string& target, std::string_view data, ReplacementFile& replacement) {
-  std::size_t written = 0;
-  int error = write_all_at_start(replacement.fd(), data, written);
-  if (error == 0 && fsync(replacement.fd()) != 0) error = errno;
-  if (error == 0) error = replacement.put_in_place();
-  if (error != 0) throw io_error_from_errno(error);
-
+// Syncs the written new file and renames it over `target`; returns 0 or an errno.
+int put_replacement_in_place(const std::string& target, ReplacementFile& replacement) {
+  if (fsync(replacement.fd()) != 0) return errno;
+  if (const int error = replacement.put_in_place()) return error;
   // Make the rename itself durable; a directory that cannot be synced is no failure.
   const FileDescriptor directory(
       ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) fsync(directory.get());
+  return 0;
 }
 
 // Writes `data` over the regular file `target` without truncating it first, syncs,
@@ -163,17 +161,67 @@ void write_text_file(const std::string& path, const std::vector<std::string>& li
   save_file(path, data);
 }
 
-void save_file(const std::string& path, std::string_view data) {
-  const std::string target = final_target(path);
-  ReplacementFile replacement(target);
-  switch (choose_route(target, replacement)) {
-    case SaveRoute::Replace:
-      replace_file(target, data, replacement);
-      break;
-    case SaveRoute::InPlace:
-      rewrite_in_place(target, data);
-      break;
+struct SaveStream::State {
+  explicit State(const std::string& path)
+      : target(final_target(path)), replacement(target), route(choose_route(target, replacement)) {}
+
+  std::string target;
+  ReplacementFile replacement;
+  SaveRoute route;
+  std::size_t written = 0;  // Replace: the bytes in the new file so far
+  std::string gathered;     // InPlace: the new bytes, written at commit
+  std::optional<IoError> failure;
+  bool committed = false;
+
+  [[noreturn]] void give_up(const IoError& error) {
+    failure = error;
+    replacement.discard();
+    gathered = std::string();
+    throw error;
   }
+  void check_usable() const {
+    if (failure) throw *failure;
+    if (committed) throw io_error_from_errno(EBADF);  // a save is committed once
+  }
+};
+
+SaveStream::SaveStream(const std::string& path) : state_(std::make_unique<State>(path)) {}
+
+SaveStream::~SaveStream() = default;  // a new file not renamed over the target is discarded
+
+void SaveStream::write(std::string_view bytes) {
+  State& state = *state_;
+  state.check_usable();
+  if (state.route == SaveRoute::InPlace) {
+    state.gathered.append(bytes);
+    return;
+  }
+  std::size_t written = 0;
+  const int error = write_all_at(state.replacement.fd(), bytes, state.written, written);
+  state.written += written;
+  if (error != 0) state.give_up(io_error_from_errno(error));
+}
+
+void SaveStream::commit() {
+  State& state = *state_;
+  state.check_usable();
+  if (state.route == SaveRoute::InPlace) {
+    try {
+      rewrite_in_place(state.target, state.gathered);
+    } catch (const IoError& error) {
+      state.give_up(error);
+    }
+  } else if (const int error = put_replacement_in_place(state.target, state.replacement)) {
+    state.give_up(io_error_from_errno(error));
+  }
+  state.committed = true;
+  state.gathered = std::string();
+}
+
+void save_file(const std::string& path, std::string_view data) {
+  SaveStream save(path);
+  save.write(data);
+  save.commit();
 }
 
 }  // namespace tavelorin

@@ -2,6 +2,7 @@
 // The safe save of a text file. Only a regular file is written: a pipe, a device,
 // a socket or a directory in the file's place is refused as access denied (5),
 // without waiting on it and without touching it.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,35 @@ namespace tavelorin {
 // Throws IoError; then the old file is as it was, and no file of the save's is
 // left behind. Leftovers of an earlier save that was killed are removed.
 void save_file(const std::string& path, std::string_view bytes);
+
+// The same save for bytes that come piece by piece (a file of any length, made
+// as it is written), with the same promise: until commit() the file holds its
+// old bytes; after it, the new ones; never a mix.
+//
+// The route is chosen when the stream is made. On the usual one each piece goes
+// straight into the new file, so memory stays small however long the file grows.
+// Where the file is rewritten in place instead, the old bytes must stay
+// restorable until the new ones are whole, so the pieces are gathered in memory
+// and written at commit().
+//
+// A stream destroyed without commit(), or after a failure, leaves the old file
+// as it was and no file of its own behind. The constructor, write() and commit()
+// throw IoError; after one has, the save is given up, and a later write() or
+// commit() throws the same error again.
+class SaveStream {
+ public:
+  explicit SaveStream(const std::string& path);
+  ~SaveStream();
+  SaveStream(const SaveStream&) = delete;
+  SaveStream& operator=(const SaveStream&) = delete;
+
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Saves `lines`, each followed by CR LF, by save_file.
 void write_text_file(const std::string& path, const std::vector<std::string>& lines);

@@ -140,6 +140,58 @@ TEST_F(TextFileSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
   }
 }
 
+// A save streamed in many pieces, on both routes: whole new after commit(); whole
+// old when the stream is dropped before it, and when a write fails part way (the
+// file-size limit, as a full disk would), the failure told again by the next
+// call. No file of the save's own is left in any case.
+TEST_F(TextFileSaveTest, StreamedSaveIsOldOrNewWhole) {
+  const std::string piece = "0123456789abcdef\r\n";  // 18 bytes
+  constexpr int kPieces = 1000;
+  std::string all_pieces;
+  for (int i = 0; i < kPieces; ++i) all_pieces += piece;
+  enum class End { kCommit, kDrop, kLimit };
+  // In the child: streams the pieces and ends as told. Returns 0, the code of
+  // the save's error, or 9x when the error was not told again.
+  auto stream = [&](bool in_place, End end) {
+    return run_in_child([&] {
+      if (in_place && !become_nobody()) return 90;
+      if (end == End::kLimit) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10000, 10000};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
+      }
+      int code = 0;
+      SaveStream save("number.dat");
+      try {
+        for (int i = 0; i < kPieces; ++i) save.write(piece);
+        if (end != End::kDrop) save.commit();
+        return 0;
+      } catch (const IoError& error) {
+        code = error.code();
+      }
+      try {
+        save.write(piece);
+      } catch (const IoError& again) {
+        return again.code() == code ? code : 92;
+      }
+      return 93;
+    });
+  };
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "new file renamed over");
+    for (const End end : {End::kCommit, End::kDrop, End::kLimit}) {
+      SCOPED_TRACE(static_cast<int>(end));
+      fs::permissions(dir_, fs::perms(0777));
+      write_bytes("number.dat", old_bytes_);
+      fs::permissions("number.dat", fs::perms(0666));
+      fs::permissions(dir_, fs::perms(in_place ? 0555 : 0777));
+      EXPECT_EQ(stream(in_place, end), end == End::kLimit ? EFBIG : 0);
+      EXPECT_EQ(read_bytes("number.dat"), end == End::kCommit ? all_pieces : old_bytes_);
+      EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+    }
+  }
+}
+
 // Saves killed at random moments, a few hundred times each way: the file always
 // starts with the complete old or new lines (in place, a longer old file may keep
 // its tail until the next save cuts it), never empty or cut short, and no file of
