@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/card_run.h"
@@ -46,15 +48,17 @@ class Runner {
  public:
   Runner(const Options& options, const WinNoTable& win_no)
       : options_(options),
+        save_(open_save(options.output_file, save_refusal_)),
         stdout_(1),
-        file_rows_(-1),
-        cards_(win_no, rows(options),
+        file_rows_(save_ ? Output(*save_) : Output(-1)),
+        cards_(win_no, rows(options, save_ != nullptr),
                options.csv || !options.output_file.empty() ? RowFormat::kCsv : RowFormat::kText,
                options.output_file.empty() ? &stdout_ : &file_rows_) {}
 
   int run() {
     cards_.set_time(std::time(nullptr));
-    if (!options_.output_file.empty()) {
+    if (save_refusal_) report(options_.output_file + ": " + sentence(*save_refusal_));
+    if (save_) {
       file_rows_.text().append(kCsvByteOrderMark);
       CsvWriter::append_header(file_rows_.text());
     } else if (options_.csv) {
@@ -82,9 +86,23 @@ class Runner {
   }
 
  private:
-  static Rows rows(const Options& options) {
-    if (options.summary && options.output_file.empty()) return Rows::kNone;
+  // With -o the rows go only to the file: none when it cannot be saved.
+  static Rows rows(const Options& options, bool file_open) {
+    if (options.output_file.empty() ? options.summary : !file_open) return Rows::kNone;
     return options.hits ? Rows::kHits : Rows::kAll;
+  }
+
+  // The CSV file's save, streamed from its first row; null without -o, or when
+  // the file may not be saved (`refusal` tells why).
+  static std::unique_ptr<SaveStream> open_save(const std::string& path,
+                                               std::optional<IoError>& refusal) {
+    if (path.empty()) return nullptr;
+    try {
+      return std::make_unique<SaveStream>(path);
+    } catch (const IoError& error) {
+      refusal = error;
+      return nullptr;
+    }
   }
 
   void report(const std::string& text) {
@@ -134,18 +152,25 @@ class Runner {
     ::close(fd);
   }
 
-  // The CSV file is written whole by the safe save: old or new, never half.
+  // The CSV file is written by the safe save as its rows come, and takes their
+  // place only now, whole: until then it holds its old bytes, and it keeps them
+  // when a write failed.
   void save_rows() {
+    if (!save_) return;  // refused at the start, and told then
+    file_rows_.flush();
     try {
-      save_file(options_.output_file, file_rows_.text());
+      if (file_rows_.save_failure()) throw *file_rows_.save_failure();
+      save_->commit();
     } catch (const IoError& error) {
       report(options_.output_file + ": " + sentence(error));
     }
   }
 
   const Options& options_;
+  std::optional<IoError> save_refusal_;
+  std::unique_ptr<SaveStream> save_;
   Output stdout_;
-  Output file_rows_;  // kept whole until the end
+  Output file_rows_;
   CardRun cards_;
   bool trouble_ = false;
 };

@@ -239,6 +239,24 @@ class Outputs(WithNumbers):
         self.assertNotIn(b"old contents", data)
         self.assertEqual(sorted(os.listdir(self.cwd)), ["number.dat", "record.csv"])  # no leftovers
 
+    def test_output_file_of_a_large_set_streams_in_bounded_memory(self):
+        # 999,999 rows, about 119 MB of CSV: far more than the memory bound.
+        target = self.path("all.csv")
+        with open(target, "w") as f:
+            f.write("old")
+        r = self.check(["-o", "all.csv", "1+999999"])
+        self.assertEqual((r.status, r.err), (0, ""))
+        self.assertLess(r.peak_kb, MEMORY_BOUND_KB)
+        size = os.path.getsize(target)
+        self.assertGreater(size, MEMORY_BOUND_KB * 1024)
+        with open(target, "rb") as f:
+            f.seek(size - 200)
+            tail = f.read()
+        self.assertTrue(tail.endswith(b"\r\n"))
+        self.assertIn(b"\r\n999999,", tail)  # the last row, 順 999999
+        self.assertIn(b",999999,", tail)
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["all.csv", "number.dat"])
+
     def test_hits_and_summary(self):
         r = self.check(["--hits", "000001", "123456", "999998-999999", "000027"])
         self.assertEqual(r.out.splitlines(), [ROW["123456"], ROW["999999"], ROW["000027"]])
