@@ -1,0 +1,64 @@
+#include "record/number_run.h"
+
+#include "runtime/conversion.h"
+#include "runtime/cp932.h"
+
+namespace tavelorin {
+namespace {
+
+constexpr std::int32_t kLastCard = 999999;
+
+// The prize classes as the main window's headings write them.
+constexpr std::string_view kClassWords[] = {"", "１等", "２等", "３等", "４等"};
+
+std::string six_digits(std::int32_t card) {
+  std::string text = int_to_str(card);
+  return std::string(6 - text.size(), '0') + text;
+}
+
+}  // namespace
+
+std::string run_problem(std::int32_t first, std::int32_t count) {
+  if (!card_in_range(first)) return cp932("6ケタの数字を入力してください");
+  if (count < 1 || count > kMaxRunCount) return cp932("枚数は1から1000までです");
+  // Both within range here, so the sum cannot overflow.
+  if (first + (count - 1) > kLastCard) return cp932("連番が999999を超えます");
+  return {};
+}
+
+RunResult check_run(const WinNoTable& win_no, std::int32_t first, std::int32_t count,
+                    Sitting& sitting, std::int64_t time) {
+  RunResult result{.count = count, .winners = {}};
+  for (std::int32_t card = first; card < first + count; ++card) {
+    const FamilyCheck check = check_card(win_no, card);
+    sitting.add_family(card, check, time);
+    for (int k = 1; k <= kPrizeClasses; ++k) {
+      if (check.verdict[k] == tavelorin::Verdict::kHit) result.winners[k].push_back(card);
+    }
+  }
+  return result;
+}
+
+std::string_view run_sound(const RunResult& result) {
+  if (!result.winners[1].empty()) return hit_sound(1);
+  for (int k = 2; k <= kPrizeClasses; ++k) {
+    if (!result.winners[k].empty()) return hit_sound(k);
+  }
+  return {};
+}
+
+std::string spoken_run(const RunResult& result) {
+  std::string text = "連番 " + int_to_str(result.count) + "枚";
+  bool any = false;
+  for (int k = 1; k <= kPrizeClasses; ++k) {
+    if (result.winners[k].empty()) continue;
+    any = true;
+    text += "、";
+    text += kClassWords[k];
+    for (std::int32_t card : result.winners[k]) text += " " + six_digits(card);
+  }
+  if (!any) text += "、あたり なし";
+  return cp932(text);
+}
+
+}  // namespace tavelorin
