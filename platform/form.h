@@ -56,9 +56,9 @@ class Form : public QWidget {
   // Escape never closes a form.
   void set_default_button(Button* button);
   // Alt with a key, wherever the focus is in the form: when the key is the "&" letter
-  // of a visible, enabled button's caption as it is at that moment, the button is
-  // clicked at once, before the next key is handled, and the focus stays where it
-  // is; any other Alt with a character key does nothing at all (an edit takes no
+  // of a visible, enabled button's (or check box's) caption as it is at that moment,
+  // it is clicked at once, before the next key is handled, and the focus stays where
+  // it is; any other Alt with a character key does nothing at all (an edit takes no
   // character from it and raises no change event).
   // Tab and Shift+Tab follow this order (controls without a tab stop are skipped).
   void set_tab_order(std::initializer_list<QWidget*> controls);

@@ -1,5 +1,6 @@
 #include "platform/form_keys.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -16,8 +17,9 @@ bool types_a_character(const QKeyEvent& event) {
   return event.key() >= Qt::Key_Space && event.key() <= Qt::Key_ydiaeresis;
 }
 
-Button* button_with_accelerator(const QWidget& form, int key) {
-  for (Button* button : form.findChildren<Button*>(Qt::FindDirectChildrenOnly)) {
+// A push button or a check box.
+QAbstractButton* button_with_accelerator(const QWidget& form, int key) {
+  for (QAbstractButton* button : form.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
     if (!button->isVisible() || !button->isEnabled()) continue;
     const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
     if (!accelerator.isEmpty() && accelerator[0].key() == key) return button;
@@ -34,7 +36,7 @@ bool is_key_query(const QEvent& event) {
 bool take_alt_key(const QWidget& form, QKeyEvent& event) {
   const auto modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   if (modifiers != Qt::AltModifier) return false;
-  Button* button = button_with_accelerator(form, event.key());
+  QAbstractButton* button = button_with_accelerator(form, event.key());
   if (button == nullptr && !types_a_character(event)) return false;
   event.accept();
   if (event.type() == QEvent::KeyPress && button != nullptr) button->click();

@@ -10,8 +10,8 @@ namespace ui::detail {
 // A key press, or Qt's question before it whether a shortcut may take the key.
 bool is_key_query(const QEvent& event);
 
-// Alt with a key: when the key is the "&" letter of a visible, enabled button of
-// `form` (by its caption at this moment), the button is clicked at once; any other
+// Alt with a key: when the key is the "&" letter of a visible, enabled button or
+// check box of `form` (by its caption at this moment), it is clicked at once; any other
 // Alt with a character key is taken and does nothing. Answers Qt's shortcut query
 // too, which keeps Qt's shortcut map (an animated click ~100 ms later, by the
 // letter a caption had when it was registered) and the edits' typing out. True

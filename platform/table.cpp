@@ -1,0 +1,69 @@
+#include "platform/table.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "platform/form.h"
+
+namespace ui {
+
+Table::Table(Form* owner, const char* name) : QTableView(owner) {
+  setObjectName(QString::fromUtf8(name));
+  setEditTriggers(NoEditTriggers);
+  setSelectionBehavior(SelectRows);
+  setSelectionMode(ExtendedSelection);
+  setWordWrap(false);
+  setTabKeyNavigation(false);  // Tab leaves the table for the next control
+  verticalHeader()->setVisible(false);
+  // Every row one line high: no row is measured, so a model of 10^5 rows shows at once.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setHighlightSections(false);
+}
+
+void Table::setModel(QAbstractItemModel* model) {
+  QTableView::setModel(model);
+  if (model == nullptr) return;
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this] { scrollToBottom(); });
+}
+
+void Table::set_column_widths(std::initializer_list<int> widths) {
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  int column = 0;
+  for (int width : widths) setColumnWidth(column++, width);
+  horizontalHeader()->setStretchLastSection(true);
+}
+
+void Table::set_accessible_name(std::string_view name) {
+  setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QString Table::selected_rows_text() const {
+  if (model() == nullptr || selectionModel() == nullptr) return {};
+  QModelIndexList rows = selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  QString text;
+  for (const QModelIndex& row : rows) {
+    for (int column = 0; column < model()->columnCount(); ++column) {
+      if (column > 0) text += QLatin1Char('\t');
+      text += model()->index(row.row(), column).data(Qt::DisplayRole).toString();
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+void Table::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QApplication::clipboard()->setText(selected_rows_text());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+}  // namespace ui
