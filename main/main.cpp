@@ -3,6 +3,7 @@
 #include "main/main.h"
 
 #include <array>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "number/number.h"
 #include "platform/accessibility.h"
 #include "platform/messages.h"
+#include "record_window/record_window.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
 
@@ -70,6 +72,7 @@ TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber,
                    ui::SoundService& sound)
     : ui::Form("fomMain"), numbers_(numbers), fomNumber_(fomNumber), sound_(sound) {
   build_layout();
+  build_record_button();
   // The load sequence runs at the first show and after each registration. It is
   // deliberately not tied to activation, which a window manager repeats after
   // every message box.
@@ -254,6 +257,8 @@ void TfomMain::check_family_card() {
       }
     }
     tally_step(lblSumCount, +1);
+    sitting_.add_family(card, check, std::time(nullptr));
+    entry_recorded();
   }
   // Leaving and re-entering the field selects its text, so the next number typed
   // replaces this one.
@@ -306,6 +311,7 @@ void TfomMain::check_business_digits() {
 }
 
 void TfomMain::clear_business_card() {
+  record_business_card();
   edtNum->set_text("");  // runs the check with no digits when the field held any
   edtNum2->set_text("");
   ClearVerdicts();
@@ -318,6 +324,7 @@ void TfomMain::clear_business_card() {
 // changed, so the change event it raises runs the new mode's handler.
 void TfomMain::btnModeClick() {
   const bool to_business = Mode == 1;
+  if (!to_business) record_business_card();  // the card being typed is cleared below
   const ModeLook& look = look_of(to_business);
   const main_layout::Component& field = *main_layout::find("edtNum");
   Mode = look.mode;
@@ -344,4 +351,51 @@ void TfomMain::set_distances_visible(bool visible) {
        {lblSa1num, lblSa1, lblSa2num, lblSa2, lblSa3num, lblSa3, lblSa4num, lblSa4}) {
     label->setVisible(visible);
   }
+}
+
+// ---- The record of the sitting -------------------------------------------------
+
+// In the free bottom-right corner, the size of Reset and, like it, no tab stop.
+void TfomMain::build_record_button() {
+  btnRecord = new ui::Button(this, "btnRecord");
+  btnRecord->set_caption(tavelorin::cp932("記録(&L)"));
+  ui::set_tab_stop(btnRecord, false);
+  btnRecord->OnClick = [this] { btnRecordClick(); };
+  ui::set_description(btnRecord, "照合記録の窓を開く");
+  ui::set_bounds(btnRecord, 379, 256, 50, 17);
+}
+
+void TfomMain::btnRecordClick() {
+  if (!fomRecord_) {
+    TfomRecord::Host host{
+        .count_run =
+            [this](const tavelorin::RunResult& run) {
+              tally_step(lblSumCount, run.count);
+              for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+                tally_step(column(k).wins, static_cast<std::int32_t>(run.winners[k].size()));
+              }
+            },
+        .return_focus =
+            [this] {
+              activateWindow();
+              focus(edtNum);
+            },
+    };
+    fomRecord_ = std::make_unique<TfomRecord>(sitting_, numbers_.WinNo, sound_, *this, host);
+  }
+  fomRecord_->open();
+}
+
+// A business-mode card enters the record when it is cleared or the mode switches,
+// with the verdicts its labels show; a display that is no number adds nothing.
+void TfomMain::record_business_card() {
+  tavelorin::PerClass<std::optional<tavelorin::Verdict>> shown{};
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+    shown[k] = tavelorin::verdict_shown(column(k).verdict->text());
+  }
+  if (sitting_.add_business(edtNum2->text(), shown, std::time(nullptr)) != 0) entry_recorded();
+}
+
+void TfomMain::entry_recorded() {
+  if (fomRecord_) fomRecord_->entries_added();
 }

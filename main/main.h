@@ -13,8 +13,10 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/sound.h"
+#include "record/sitting.h"
 
 class TfomNumber;
+class TfomRecord;
 
 class TfomMain : public ui::Form {
  public:
@@ -68,6 +70,8 @@ class TfomMain : public ui::Form {
   ui::Button* btn3_1 = nullptr;
   ui::Button* btn4_1 = nullptr;
   ui::Button* btnReset = nullptr;
+  // Ours, not the layout's: opens the record window 照合記録.
+  ui::Button* btnRecord = nullptr;
 
   // 1 in family mode, 0 in business mode.
   std::uint8_t Mode = 0;
@@ -91,6 +95,10 @@ class TfomMain : public ui::Form {
   void btn3_1Click();
   void btn4_1Click();
   void btnResetClick();
+  void btnRecordClick();
+  // The cards checked in this sitting, as the record window shows them.
+  const tavelorin::Sitting& sitting() const { return sitting_; }
+  TfomRecord* record_window() const { return fomRecord_.get(); }
 
   // Verdict display of prize class k (1..4).
   void ClearVerdicts();
@@ -134,4 +142,11 @@ class TfomMain : public ui::Form {
   std::unique_ptr<TfomNumber> own_dialog_;
   bool owns_dialog_window_ = false;  // set_owner has been called on fomNumber_
   ui::SoundService& sound_;
+
+  // The record of the sitting: each card checked, apart from the tallies.
+  void build_record_button();
+  void record_business_card();
+  void entry_recorded();
+  tavelorin::Sitting sitting_;
+  std::unique_ptr<TfomRecord> fomRecord_;  // made when first opened
 };

@@ -128,7 +128,20 @@ const Expected kMainWindow[] = {
     {.name = "btn4_1", .left = 392, .top = 232, .width = 17, .height = 17, .text = "-1"},
     {.name = "btnReset", .left = 16, .top = 256, .width = 50, .height = 17, .text = "Reset(&R)"},
 };
+
+// Ours, after the written layout's 39: the record window's button in the free
+// bottom-right corner, the size of Reset and, like it, no tab stop.
+const Expected kAdditions[] = {
+    {.name = "btnRecord", .left = 379, .top = 256, .width = 50, .height = 17, .text = "記録(&L)"},
+};
 // clang-format on
+
+// Every component the main window has, in creation order.
+std::vector<Expected> every_component() {
+  std::vector<Expected> rows(std::begin(kMainWindow), std::end(kMainWindow));
+  rows.insert(rows.end(), std::begin(kAdditions), std::end(kAdditions));
+  return rows;
+}
 
 TEST_F(Layout, EveryComponentAsTheTableSays) {
   write_numbers(kWinning);
@@ -136,10 +149,11 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
   QSet<QString> descriptions;
   // Every component of the window, and in this order: a later one lies above.
   const auto children = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  ASSERT_EQ(children.size(), static_cast<qsizetype>(std::size(kMainWindow)));
+  const std::vector<Expected> rows = every_component();
+  ASSERT_EQ(children.size(), static_cast<qsizetype>(rows.size()));
 
-  for (std::size_t i = 0; i < std::size(kMainWindow); ++i) {
-    const Expected& row = kMainWindow[i];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Expected& row = rows[i];
     SCOPED_TRACE(row.name);
     QWidget* widget = children[static_cast<qsizetype>(i)];
     EXPECT_EQ(widget->objectName(), row.name);
@@ -180,7 +194,7 @@ TEST_F(Layout, EveryComponentAsTheTableSays) {
     EXPECT_FALSE(widget->accessibleDescription().isEmpty());
     descriptions.insert(widget->accessibleDescription());
   }
-  EXPECT_EQ(descriptions.size(), static_cast<qsizetype>(std::size(kMainWindow)));
+  EXPECT_EQ(descriptions.size(), static_cast<qsizetype>(rows.size()));
 }
 
 TEST_F(Layout, LabelsFitTheirTextKeepingTheirEdge) {

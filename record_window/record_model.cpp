@@ -1,0 +1,159 @@
+#include "record_window/record_model.h"
+
+#include <QColor>
+#include <ctime>
+
+#include "platform/look.h"
+
+namespace {
+
+constexpr const char* kHeaders[] = {"順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複"};
+
+// A verdict cell as the main window's label shows it, with the distance of a
+// family-mode check after an おしい or はずれ: "おしい 13", "あたり".
+QString verdict_text(const tavelorin::Entry& entry, int prize_class) {
+  const auto& verdict = entry.verdicts[prize_class];
+  if (!verdict) return {};
+  switch (*verdict) {
+    case tavelorin::Verdict::kHit:
+      return QStringLiteral("あたり");
+    case tavelorin::Verdict::kClose:
+      return QStringLiteral("おしい %1").arg(entry.distances[prize_class]);
+    case tavelorin::Verdict::kMiss:
+      if (!entry.has_distances()) return QStringLiteral("はずれ");
+      return QStringLiteral("はずれ %1").arg(entry.distances[prize_class]);
+  }
+  return {};
+}
+
+// The main window's verdict colours: a hit yellow on purple letters, a narrow
+// miss red letters on white, a miss black on white.
+struct VerdictColours {
+  ui::Colour background, font;
+};
+
+VerdictColours verdict_colours(tavelorin::Verdict verdict) {
+  switch (verdict) {
+    case tavelorin::Verdict::kHit:
+      return {ui::kYellow, ui::kPurple};
+    case tavelorin::Verdict::kClose:
+      return {ui::kWhite, ui::kRed};
+    case tavelorin::Verdict::kMiss:
+      break;
+  }
+  return {ui::kWhite, ui::kBlack};
+}
+
+QString local_time(std::int64_t time) {
+  const auto seconds = static_cast<std::time_t>(time);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return {};
+  return QStringLiteral("%1:%2:%3")
+      .arg(local.tm_hour, 2, 10, QLatin1Char('0'))
+      .arg(local.tm_min, 2, 10, QLatin1Char('0'))
+      .arg(local.tm_sec, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+RecordModel::RecordModel(const tavelorin::Sitting& sitting, QObject* parent)
+    : QAbstractTableModel(parent), sitting_(sitting), entries_seen_(sitting.size()) {}
+
+int RecordModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return static_cast<int>(wins_only_ ? winning_.size() : entries_seen_);
+}
+
+int RecordModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+std::size_t RecordModel::entry_index(int row) const {
+  const auto at = static_cast<std::size_t>(row);
+  return wins_only_ ? winning_[at] : at;
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const tavelorin::Entry& entry = sitting_.entry(entry_index(index.row()));
+  const int column = index.column();
+  const bool verdict_column = column >= kClass1 && column <= kClass4;
+  const int prize_class = column - kClass1 + 1;
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (column) {
+        case kOrder:
+          return QString::number(entry.order);
+        case kTime:
+          return local_time(entry.time);
+        case kNumber:
+          return QString::fromLatin1(entry.number.data(), entry.number.size());
+        case kDuplicate:
+          return entry.duplicate_of == 0 ? QString() : QString::number(entry.duplicate_of);
+        default:
+          return verdict_text(entry, prize_class);
+      }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+      if (!verdict_column || !entry.verdicts[prize_class]) return {};
+      const VerdictColours colours = verdict_colours(*entry.verdicts[prize_class]);
+      const ui::Colour colour = role == Qt::BackgroundRole ? colours.background : colours.font;
+      return QColor(static_cast<QRgb>(colour.rgb));
+    }
+    case Qt::TextAlignmentRole:
+      return column == kOrder || column == kDuplicate ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                      : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= kColumns) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  return QString::fromUtf8(kHeaders[section]);
+}
+
+void RecordModel::set_wins_only(bool wins_only) {
+  if (wins_only == wins_only_) return;
+  beginResetModel();
+  wins_only_ = wins_only;
+  winning_.clear();
+  if (wins_only_) {
+    for (std::size_t i = 0; i < entries_seen_; ++i) {
+      if (sitting_.won(i)) winning_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  winning_.shrink_to_fit();
+  endResetModel();
+}
+
+void RecordModel::entries_added() {
+  const std::size_t total = sitting_.size();
+  if (total <= entries_seen_) return;
+  if (!wins_only_) {
+    beginInsertRows({}, static_cast<int>(entries_seen_), static_cast<int>(total - 1));
+    entries_seen_ = total;
+    endInsertRows();
+    return;
+  }
+  std::vector<std::uint32_t> won;
+  for (std::size_t i = entries_seen_; i < total; ++i) {
+    if (sitting_.won(i)) won.push_back(static_cast<std::uint32_t>(i));
+  }
+  entries_seen_ = total;
+  if (won.empty()) return;
+  const auto first = static_cast<int>(winning_.size());
+  beginInsertRows({}, first, first + static_cast<int>(won.size()) - 1);
+  winning_.insert(winning_.end(), won.begin(), won.end());
+  endInsertRows();
+}
+
+void RecordModel::entries_cleared() {
+  beginResetModel();
+  winning_.clear();
+  entries_seen_ = sitting_.size();
+  endResetModel();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The window 照合記録: the record of the sitting as a table, a filter for the
+// cards that won, the totals, 連番 sets checked in one step, the record saved as
+// CSV, and the record cleared. Not modal: the main window takes cards while it is
+// open, and each card it checks shows here at once.
+#include <functional>
+#include <string>
+
+#include "numbers/numbers.h"
+#include "platform/check_box.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/sound.h"
+#include "platform/table.h"
+#include "record/number_run.h"
+#include "record/sitting.h"
+
+class RecordModel;
+
+class TfomRecord : public ui::Form {
+ public:
+  // What the window asks of the main window it belongs to.
+  struct Host {
+    // Count a checked 連番 set in the tallies: its cards and its wins per class.
+    std::function<void(const tavelorin::RunResult&)> count_run;
+    // The window closed by Escape: the card field takes the keys again.
+    std::function<void()> return_focus;
+  };
+
+  // `sitting` and `win_no` belong to the main window and outlive this one.
+  TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable& win_no,
+             ui::SoundService& sound, ui::Form& owner, Host host);
+
+  // Shows the window, or brings it forward when it is open already.
+  void open();
+  // The sitting has new entries: they show, and the totals follow.
+  void entries_added();
+
+  ui::CheckBox* chkWinsOnly = nullptr;
+  ui::Label* lblSummary = nullptr;
+  ui::Table* tblRecord = nullptr;
+  ui::Button* btnRun = nullptr;
+  ui::Label* lblRunFirst = nullptr;
+  ui::Edit* edtRunFirst = nullptr;
+  ui::Label* lblRunCount = nullptr;
+  ui::Edit* edtRunCount = nullptr;
+  ui::Button* btnRunGo = nullptr;
+  ui::Button* btnSave = nullptr;
+  ui::Button* btnClear = nullptr;
+
+  void chkWinsOnlyClick();
+  void btnRunClick();
+  void btnRunGoClick();
+  void btnSaveClick();
+  void btnClearClick();
+
+  RecordModel& model() { return *model_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void build_layout();
+  void show_summary();
+  // The file name offered for saving: 照合記録-YYYYMMDD-HHMMSS.csv in the working
+  // directory, after the local time now.
+  std::string suggested_file() const;
+
+  tavelorin::Sitting& sitting_;
+  const tavelorin::WinNoTable& win_no_;
+  ui::SoundService& sound_;
+  ui::Form& owner_;
+  Host host_;
+  RecordModel* model_ = nullptr;  // a Qt child of the window
+};
+
+// The totals line: "12枚　１等 1枚　２等 0枚　３等 1枚　４等 3枚　重複 1枚" (CP932).
+std::string summary_line(const tavelorin::Totals& totals);
