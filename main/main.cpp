@@ -12,6 +12,7 @@
 #include "main/main_layout.h"
 #include "number/number.h"
 #include "platform/accessibility.h"
+#include "platform/activation.h"
 #include "platform/messages.h"
 #include "record_window/record_window.h"
 #include "runtime/conversion.h"
@@ -377,7 +378,7 @@ void TfomMain::btnRecordClick() {
             },
         .return_focus =
             [this] {
-              activateWindow();
+              ui::activate(*this);
               focus(edtNum);
             },
     };

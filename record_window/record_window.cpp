@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/accessibility.h"
+#include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "record/csv.h"
@@ -138,8 +139,7 @@ void TfomRecord::open() {
     tblRecord->scrollToBottom();
     show();
   }
-  raise();
-  activateWindow();
+  ui::activate(*this);
 }
 
 void TfomRecord::entries_added() {

@@ -1,0 +1,309 @@
+// The window 照合記録 on a sitting of its own, with the dialogs, message boxes
+// and announcements replaced so that nothing blocks.
+#include "record_window/record_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "platform/accessibility.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/testing/recording_sound.h"
+#include "record_window/record_model.h"
+#include "runtime/cp932.h"
+
+namespace {
+
+using tavelorin::Verdict;
+using Shown = tavelorin::PerClass<std::optional<Verdict>>;
+
+// 2027-01-15 08:00:00 UTC; the tests run in UTC.
+constexpr std::int64_t kTime = 1'800'000'000;
+
+std::string sj(std::string_view utf8) { return tavelorin::cp932(utf8); }
+
+tavelorin::FamilyCheck family(std::array<int, 4> distances) {
+  tavelorin::FamilyCheck check;
+  for (int k = 1; k <= 4; ++k) {
+    check.distance[k] = distances[k - 1];
+    check.verdict[k] = tavelorin::family_verdict(k, distances[k - 1]);
+  }
+  return check;
+}
+
+std::string read_file(const QString& path) {
+  std::ifstream file(path.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class RecordWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory.isValid());
+    previous_directory = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    ui::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
+    ui::set_error_report_handler([this](const std::string& text) { errors.push_back(text); });
+    ui::set_announce_handler([this](const std::string& text) { announced.push_back(text); });
+    ui::set_yes_no_handler([this](const std::string& text) {
+      questions.push_back(text);
+      return answer;
+    });
+    ui::set_save_path_handler([this](const std::string& suggested) {
+      suggestions.push_back(suggested);
+      return save_to;
+    });
+    // Class 1 13 away, class 4 a hit.
+    sitting.add_family(123443, family({13, 11098, 878, 0}), kTime);
+    sitting.add_business(
+        "27", {std::nullopt, std::nullopt, Verdict::kMiss, Verdict::kMiss, Verdict::kHit},
+        kTime + 61);
+    sitting.add_family(555555, family({300, 300, 300, 3}), kTime + 62);
+    sitting.add_family(123443, family({13, 11098, 878, 0}), kTime + 63);
+    window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner,
+                                          TfomRecord::Host{.count_run = {}, .return_focus = {}});
+  }
+
+  void TearDown() override {
+    window.reset();
+    ui::set_message_box_handler(nullptr);
+    ui::set_error_report_handler(nullptr);
+    ui::set_announce_handler(nullptr);
+    ui::set_yes_no_handler(nullptr);
+    ui::set_save_path_handler(nullptr);
+    QDir::setCurrent(previous_directory);
+  }
+
+  QString cell(int row, int column) const {
+    return window->model().index(row, column).data().toString();
+  }
+
+  QTemporaryDir directory;
+  QString previous_directory;
+  std::vector<std::string> messages, errors, announced, questions, suggestions;
+  bool answer = false;
+  std::optional<std::string> save_to;
+
+  tavelorin::Sitting sitting;
+  tavelorin::WinNoTable win_no{};
+  ui::RecordingSound sound;
+  ui::Form owner{"fomOwner"};
+  std::unique_ptr<TfomRecord> window;
+};
+
+TEST_F(RecordWindow, RowsReadAsTheMainWindowShowedThem) {
+  auto& model = window->model();
+  ASSERT_EQ(model.rowCount(), 4);
+  ASSERT_EQ(model.columnCount(), 8);
+  const char* headers[] = {"順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複"};
+  for (int column = 0; column < 8; ++column) {
+    EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString::fromUtf8(headers[column]));
+  }
+  struct Row {
+    const char* cells[8];
+  };
+  const Row rows[] = {
+      {{"1", "08:00:00", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり", ""}},
+      {{"2", "08:01:01", "****27", "", "はずれ", "はずれ", "あたり", ""}},
+      {{"3", "08:01:02", "555555", "はずれ 300", "はずれ 300", "はずれ 300", "はずれ 3", ""}},
+      {{"4", "08:01:03", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり", "1"}},
+  };
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      SCOPED_TRACE(testing::Message() << row << "," << column);
+      EXPECT_EQ(cell(row, column), QString::fromUtf8(rows[row].cells[column]));
+    }
+  }
+  // Coloured as the verdict labels: a hit yellow with purple letters, a narrow
+  // miss red letters on white, a miss black on white; an open class not at all.
+  struct Colour {
+    int row, column;
+    QVariant background, foreground;
+  };
+  const Colour colours[] = {
+      {0, 6, QColor(QRgb{0xFFFF00}), QColor(QRgb{0x800080})},
+      {0, 3, QColor(QRgb{0xFFFFFF}), QColor(QRgb{0xFF0000})},
+      {0, 4, QColor(QRgb{0xFFFFFF}), QColor(QRgb{0x000000})},
+      {1, 3, QVariant(), QVariant()},
+  };
+  for (const Colour& c : colours) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    const QModelIndex index = model.index(c.row, c.column);
+    EXPECT_EQ(index.data(Qt::BackgroundRole), c.background);
+    EXPECT_EQ(index.data(Qt::ForegroundRole), c.foreground);
+  }
+  EXPECT_EQ(window->lblSummary->text(),
+            sj("4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚"));
+}
+
+TEST_F(RecordWindow, WinsOnlyByAltAAndNewEntriesFollowTheFilter) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(window->chkWinsOnly->checked());
+  ASSERT_EQ(window->model().rowCount(), 3);
+  EXPECT_EQ(cell(0, 0), "1");
+  EXPECT_EQ(cell(1, 0), "2");
+  EXPECT_EQ(cell(2, 0), "4");
+
+  sitting.add_family(600000, family({300, 300, 300, 3}), kTime);  // no win: not shown
+  sitting.add_family(7, family({300, 300, 300, 0}), kTime);       // a win
+  window->entries_added();
+  ASSERT_EQ(window->model().rowCount(), 4);
+  EXPECT_EQ(cell(3, 0), "6");
+  EXPECT_EQ(window->lblSummary->text(),
+            sj("6枚　１等 0枚　２等 0枚　３等 0枚　４等 4枚　重複 1枚"));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(window->model().rowCount(), 6);
+}
+
+TEST_F(RecordWindow, CtrlCCopiesTheSelectedRowsTabSeparated) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* selection = window->tblRecord->selectionModel();
+  selection->select(window->model().index(3, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection->select(window->model().index(1, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  window->tblRecord->setFocus();
+  QTest::keyClick(window->tblRecord, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(
+      QApplication::clipboard()->text(),
+      QString::fromUtf8("2\t08:01:01\t****27\t\tはずれ\tはずれ\tあたり\t\n"
+                        "4\t08:01:03\t123443\tおしい 13\tはずれ 11098\tはずれ 878\tあたり\t1\n"));
+}
+
+TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
+  save_to = QDir(directory.path()).filePath("sitting.csv").toStdString();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+
+  ASSERT_EQ(suggestions.size(), 1u);
+  const QString suggested = QString::fromStdString(suggestions[0]);
+  EXPECT_EQ(QFileInfo(suggested).absolutePath(), QFileInfo(directory.path()).absoluteFilePath());
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^照合記録-\\d{8}-\\d{6}\\.csv$"))
+                  .match(QFileInfo(suggested).fileName())
+                  .hasMatch())
+      << suggestions[0];
+  const std::string expected =
+      "\xEF\xBB\xBF"
+      "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複\r\n"
+      "1,2027-01-15T08:00:00+00:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,"
+      "\r\n"
+      "2,2027-01-15T08:01:01+00:00,****27,ビジネス,,はずれ,はずれ,あたり,,,,,\r\n"
+      "3,2027-01-15T08:01:02+00:00,555555,ファミリー,はずれ,はずれ,はずれ,はずれ,300,300,300,3,\r\n"
+      "4,2027-01-15T08:01:03+00:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,"
+      "1\r\n";
+  EXPECT_EQ(read_file(QString::fromStdString(*save_to)), expected);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(errors.empty());
+
+  // Cancelled: nothing written.
+  save_to.reset();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), QStringList{"sitting.csv"});
+}
+
+TEST_F(RecordWindow, FailedSaveSaysSoAndKeepsTheRecord) {
+  save_to = QDir(directory.path()).filePath("missing/sitting.csv").toStdString();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind(sj("CSVファイルを保存できませんでした: "), 0), 0u) << messages[0];
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(sitting.size(), 4u);
+  EXPECT_EQ(window->model().rowCount(), 4);
+}
+
+TEST_F(RecordWindow, ClearedOnlyAfterYes) {
+  answer = false;
+  QTest::mouseClick(window->btnClear, Qt::LeftButton);
+  EXPECT_EQ(questions, std::vector<std::string>{sj("照合記録をすべて消去しますか?")});
+  EXPECT_EQ(sitting.size(), 4u);
+
+  answer = true;
+  QTest::mouseClick(window->btnClear, Qt::LeftButton);
+  EXPECT_TRUE(sitting.empty());
+  EXPECT_EQ(window->model().rowCount(), 0);
+  EXPECT_EQ(window->lblSummary->text(),
+            sj("0枚　１等 0枚　２等 0枚　３等 0枚　４等 0枚　重複 0枚"));
+}
+
+TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
+  struct Case {
+    const char *first, *count, *message;
+  };
+  const Case cases[] = {
+      {"0", "10", "6ケタの数字を入力してください"},
+      {"1000000", "1", "6ケタの数字を入力してください"},
+      {"1", "0", "枚数は1から1000までです"},
+      {"1", "1001", "枚数は1から1000までです"},
+      {"999991", "10", "連番が999999を超えます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    messages.clear();
+    window->edtRunFirst->set_text(c.first);
+    window->edtRunCount->set_text(c.count);
+    QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+    EXPECT_EQ(messages, std::vector<std::string>{sj(c.message)});
+    EXPECT_EQ(sitting.size(), 4u);
+    EXPECT_TRUE(sound.played.empty());
+  }
+  // The largest set that still fits.
+  window->edtRunFirst->set_text("999990");
+  window->edtRunCount->set_text("10");
+  QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+  EXPECT_EQ(sitting.size(), 14u);
+  EXPECT_EQ(window->model().rowCount(), 14);
+  EXPECT_EQ(cell(13, 2), "999999");
+}
+
+TEST_F(RecordWindow, ScreenReadersSeeANamedTableWithHeadersAndNamedControls) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("照合記録"));
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->tblRecord);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), QString::fromUtf8("照合記録"));
+  ASSERT_NE(table->tableInterface(), nullptr);
+  EXPECT_EQ(table->tableInterface()->columnCount(), 8);
+  EXPECT_EQ(table->tableInterface()->columnDescription(2), QString::fromUtf8("番号"));
+  QAccessibleInterface* number = table->tableInterface()->cellAt(0, 2);
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->text(QAccessible::Name), "123443");
+
+  for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    EXPECT_FALSE(control->accessibleDescription().isEmpty());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Times in the table and the CSV are local: the tests' local time is UTC.
+  setenv("TZ", "UTC", 1);
+  tzset();
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  ui::init_application(app);
+  return RUN_ALL_TESTS();
+}
