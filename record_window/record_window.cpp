@@ -196,15 +196,21 @@ void TfomRecord::btnSaveClick() {
   const auto path = ui::ask_save_path(*this, tavelorin::cp932("照合記録をCSVで保存"),
                                       suggested_file(), "CSV (*.csv)");
   if (!path) return;
-  std::string text(tavelorin::kCsvByteOrderMark);
+  // A row of a family-mode card takes about 110 bytes: reserved at once, the text
+  // is never copied as it grows.
+  std::string text;
+  text.reserve(256 + 128 * sitting_.size());
+  text.append(tavelorin::kCsvByteOrderMark);
   tavelorin::CsvWriter::append_header(text);
   tavelorin::CsvWriter writer;
   for (std::size_t i = 0; i < sitting_.size(); ++i) writer.append_row(text, sitting_.entry(i));
   // The safe save ends each line it is given with CR LF: the text goes as one
   // line without its last CR LF, the rows inside it ended as the writer ended them.
   text.resize(text.size() - 2);
+  std::vector<std::string> lines;
+  lines.push_back(std::move(text));
   try {
-    tavelorin::write_text_file(*path, {text});
+    tavelorin::write_text_file(*path, lines);
   } catch (const tavelorin::IoError& error) {
     // The record stays as it is; the user may choose another place.
     ui::show_message(tavelorin::cp932("CSVファイルを保存できませんでした: ") +

@@ -1,0 +1,138 @@
+// The record window on a large sitting, offscreen: opening it, toggling あたりのみ,
+// a 連番 set of 1000, and saving the record as CSV. The targets: 100 ms, 50 ms,
+// 20 ms and 200 ms on a record of 10^5 cards.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/accessibility.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/sound.h"
+#include "record_window/record_model.h"
+#include "record_window/record_window.h"
+
+namespace {
+
+constexpr int kCards = 100000;
+
+void ensure_application() {
+  if (QApplication::instance() != nullptr) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tavelorin_bench";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QApplication(argc, argv);
+  ui::init_application(*app);
+}
+
+class SilentSound : public ui::SoundService {
+ public:
+  void play(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
+};
+
+// Winning numbers of every class, so that about one card in twenty wins something.
+tavelorin::WinNoTable winning() {
+  tavelorin::WinNoTable table{};
+  table[1] = {0, 123456, 654321, 0};
+  table[2] = {0, 12345, 0, 0};
+  table[3] = {0, 2468, 8642, 0};
+  table[4] = {0, 7, 27, 43};
+  return table;
+}
+
+// A sitting of `cards` family-mode checks, every number twice apart from the
+// first 10^3 (so the duplicate marks are at work), a second apart.
+void fill(tavelorin::Sitting& sitting, int cards) {
+  const tavelorin::WinNoTable win_no = winning();
+  for (int i = 0; i < cards; ++i) {
+    const std::int32_t card = (i * 7919) % 90000 + 1;
+    sitting.add_family(card, tavelorin::check_card(win_no, card), 1'800'000'000 + i);
+  }
+}
+
+struct Fixture {
+  Fixture() { fill(sitting, kCards); }
+  std::unique_ptr<TfomRecord> make_window() {
+    return std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+  }
+  bool application = (ensure_application(), true);  // before any widget
+  tavelorin::Sitting sitting;
+  tavelorin::WinNoTable win_no = winning();
+  SilentSound sound;
+  ui::Form owner{"fomOwner"};
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+void BM_RecordWindowOpen(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    auto window = f.make_window();
+    window->open();
+    QApplication::processEvents();  // laid out and painted
+    benchmark::DoNotOptimize(window->model().rowCount());
+    state.PauseTiming();
+    window.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RecordWindowOpen)->Unit(benchmark::kMillisecond);
+
+void BM_RecordWinsOnlyToggle(benchmark::State& state) {
+  Fixture& f = fixture();
+  auto window = f.make_window();
+  window->open();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    window->chkWinsOnly->click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window->model().rowCount());
+  }
+  if (window->chkWinsOnly->checked()) window->chkWinsOnly->click();
+}
+BENCHMARK(BM_RecordWinsOnlyToggle)->Unit(benchmark::kMillisecond);
+
+void BM_RecordNumberRun1000(benchmark::State& state) {
+  ensure_application();
+  tavelorin::Sitting sitting;
+  fill(sitting, kCards);
+  const tavelorin::WinNoTable win_no = winning();
+  SilentSound sound;
+  ui::Form owner{"fomOwner"};
+  ui::set_announce_handler([](const std::string& text) { benchmark::DoNotOptimize(text.data()); });
+  TfomRecord window(sitting, win_no, sound, owner, TfomRecord::Host{});
+  window.open();
+  QApplication::processEvents();
+  window.edtRunFirst->set_text("100000");
+  window.edtRunCount->set_text("1000");
+  for (auto _ : state) {
+    window.btnRunGoClick();
+    QApplication::processEvents();
+  }
+  ui::set_announce_handler(nullptr);
+}
+BENCHMARK(BM_RecordNumberRun1000)->Unit(benchmark::kMillisecond);
+
+void BM_RecordSaveCsv(benchmark::State& state) {
+  Fixture& f = fixture();
+  QTemporaryDir directory;
+  const std::string path = QDir(directory.path()).filePath("record.csv").toStdString();
+  ui::set_save_path_handler([&path](const std::string&) { return path; });
+  ui::set_announce_handler([](const std::string& text) { benchmark::DoNotOptimize(text.data()); });
+  auto window = f.make_window();
+  for (auto _ : state) window->btnSaveClick();
+  ui::set_save_path_handler(nullptr);
+  ui::set_announce_handler(nullptr);
+}
+BENCHMARK(BM_RecordSaveCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
