@@ -46,7 +46,6 @@ TfomRecord::TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable&
       owner_(owner),
       host_(std::move(host)) {
   set_owner(owner);
-  set_window_role(ui::WindowRole::Dialog);
   build_layout();
 }
 

@@ -1,0 +1,208 @@
+"""照合記録: the record of a sitting, read through the accessibility bus, saved as CSV through
+the real file dialog, extended by a 連番 set, and a 連番 set's verdicts spoken by Orca."""
+
+import csv
+import glob
+import os
+import time
+
+import screen_reader
+from harness.accessible import Atspi, has_state, text_of
+from harness.waiting import Failure, Skip, eventually, wait_for
+from scenarios.common import check_card, expect
+from scenarios.registry import scenario
+
+RECORD_TITLE = "照合記録"
+TABLE = "照合したくじの一覧。新しいものが下"
+SUMMARY = "記録の合計"
+RUN_FIRST = "連番の最初のくじの番号を入力する欄"
+SAVE_TITLE = "照合記録をCSVで保存"
+HEADER = ("順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複")
+
+# Against the common drawing (classes 1 to 3 end in 0; class 4 is 07, 27, 43): 777743 wins
+# class 4; 100100 is 100 from class 1's 100000, a narrow miss; 72 typed in business mode is
+# the card ****27, decided by class 4 at its second digit.
+SITTING_ROWS = [
+    ("1", "777743", "はずれ 322257", "はずれ 27743", "はずれ 3257", "あたり", ""),
+    ("2", "100100", "おしい 100", "はずれ 49900", "はずれ 900", "はずれ 7", ""),
+    ("3", "777743", "はずれ 322257", "はずれ 27743", "はずれ 3257", "あたり", "1"),
+    ("4", "****27", "はずれ", "はずれ", "はずれ", "あたり", ""),
+]
+
+
+class RecordWindow:
+    def __init__(self, session):
+        self.window = session.window(RECORD_TITLE)
+
+    def table(self):
+        return self.window.described(TABLE, (Atspi.Role.TABLE,))
+
+    def rows(self):
+        """Every row's cells but the time, as the bus gives them."""
+        table = self.table()
+        rows = []
+        for row in range(Atspi.Table.get_n_rows(table)):
+            cells = [
+                text_of(Atspi.Table.get_accessible_at(table, row, column)) for column in range(8)
+            ]
+            rows.append(tuple(cells[:1] + cells[2:]))
+        return rows
+
+    def times(self):
+        table = self.table()
+        return [
+            text_of(Atspi.Table.get_accessible_at(table, row, 1))
+            for row in range(Atspi.Table.get_n_rows(table))
+        ]
+
+    def summary(self):
+        return text_of(self.window.described(SUMMARY))
+
+
+def type_sitting(s, main):
+    for checked, card in enumerate(("777743", "100100", "777743"), 1):
+        check_card(s, main, card)
+        eventually(lambda: main.tallies()[0], str(checked), f"the card {card} checked")
+    s.key("alt+m")
+    eventually(lambda: text_of(main.mode_label()), "ビジネスモード", "business mode")
+    s.type("72")
+    eventually(lambda: text_of(main.number_display()), "27", "the card read so far")
+    s.key("Return")  # クリア: the card enters the record
+    eventually(lambda: text_of(main.number_display()), "", "the display cleared")
+
+
+def open_record(s):
+    s.key("alt+l")
+    record = RecordWindow(s)
+    eventually(record.window.is_active, True, "the record window active")
+    return record
+
+
+def expected_csv(times):
+    """The CSV of SITTING_ROWS as the program writes it, with the times the table shows on
+    today's date and the local offset."""
+    offset = time.strftime("%z")
+    day = time.strftime("%Y-%m-%d")
+    rows = [
+        ("1", "777743", "ファミリー", "はずれ", "はずれ", "はずれ", "あたり", "322257", "27743", "3257", "0", ""),
+        ("2", "100100", "ファミリー", "おしい", "はずれ", "はずれ", "はずれ", "100", "49900", "900", "7", ""),
+        ("3", "777743", "ファミリー", "はずれ", "はずれ", "はずれ", "あたり", "322257", "27743", "3257", "0", "1"),
+        ("4", "****27", "ビジネス", "はずれ", "はずれ", "はずれ", "あたり", "", "", "", "", ""),
+    ]
+    lines = ["順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複"]
+    for (order, number, *rest), clock in zip(rows, times):
+        stamp = f"{day}T{clock}{offset[:3]}:{offset[3:]}"
+        lines.append(",".join([order, stamp, number, *rest]))
+    return "\ufeff".encode() + "".join(line + "\r\n" for line in lines).encode()
+
+
+@scenario()
+def record_sitting(ctx):
+    """A sitting in both modes; Alt+L opens the record, whose rows the bus reads; Escape puts
+    the keys back into the card field."""
+    s = ctx.session
+    main = ctx.start_main()
+    type_sitting(s, main)
+    record = open_record(s)
+    eventually(record.rows, SITTING_ROWS, "the record's rows")
+    expect(
+        Atspi.Table.get_column_description(record.table(), 2), "番号", "the number column's header"
+    )
+    expect(
+        record.summary(),
+        "4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚",
+        "the summary line",
+    )
+    s.key("alt+a")  # あたりのみ
+    eventually(lambda: [row[0] for row in record.rows()], ["1", "3", "4"], "the winning rows")
+    s.key("alt+a")
+    s.key("Escape")
+    eventually(
+        lambda: record.window.accessible.get_state_set().contains(Atspi.StateType.SHOWING),
+        False,
+        "the record window closed",
+    )
+    eventually(main.window.is_active, True, "the main window active again")
+    eventually(
+        lambda: has_state(main.card_field(), Atspi.StateType.FOCUSED),
+        True,
+        "focus in the card field",
+    )
+    ctx.no_message_box()
+
+
+@scenario()
+def record_saved_as_csv(ctx):
+    """The record saved through the real file dialog under the offered name: the file byte
+    for byte, and as Python's csv module reads it."""
+    s = ctx.session
+    main = ctx.start_main()
+    type_sitting(s, main)
+    record = open_record(s)
+    eventually(record.rows, SITTING_ROWS, "the record's rows")
+    times = record.times()
+    s.key("alt+s")
+    dialog = s.window(SAVE_TITLE)
+    eventually(dialog.is_active, True, "the file dialog active")
+    s.key("Return")  # the offered name, in the working directory
+    saved = wait_for(
+        lambda: glob.glob(os.path.join(ctx.workdir, "照合記録-[0-9]*-[0-9]*.csv")) or None,
+        "the saved CSV file",
+    )
+    expect(len(saved), 1, "files saved")
+    name = os.path.basename(saved[0])
+    if len(name) != len("照合記録-YYYYMMDD-HHMMSS.csv"):
+        raise Failure(f"the offered name {name!r} is not 照合記録-YYYYMMDD-HHMMSS.csv")
+    with open(saved[0], "rb") as f:
+        data = f.read()
+    expect(data, expected_csv(times), "the saved bytes")
+    with open(saved[0], newline="", encoding="utf-8-sig") as f:
+        table = list(csv.reader(f))
+    expect(tuple(table[0][:4]), ("順", "時刻", "番号", "モード"), "the CSV's header")
+    expect([row[2] for row in table[1:]], ["777743", "100100", "777743", "****27"], "numbers")
+    expect([row[12] for row in table[1:]], ["", "", "1", ""], "duplicate marks")
+    ctx.no_message_box()
+
+
+@scenario()
+def record_number_run(ctx):
+    """A 連番 set of 10 from 777740: each card in the record, the set in the tallies, the main
+    window's verdicts and card field as they were."""
+    s = ctx.session
+    main = ctx.start_main()
+    check_card(s, main, "100100")
+    eventually(main.verdicts, ("おしい", "はずれ", "はずれ", "はずれ"), "verdicts of 100100")
+    record = open_record(s)
+    s.key("alt+n")
+    first = record.window.described(RUN_FIRST)
+    eventually(lambda: has_state(first, Atspi.StateType.FOCUSED), True, "focus in 連番")
+    s.type("777740")
+    s.key("Return")
+    eventually(lambda: len(record.rows()), 11, "the set in the record")
+    expect(record.rows()[4][1], "777743", "the fourth card of the set")
+    expect(record.rows()[4][5], "あたり", "its class 4")
+    eventually(main.tallies, ("11", "0", "0", "0", "1"), "the tallies")
+    expect(main.verdicts(), ("おしい", "はずれ", "はずれ", "はずれ"), "the main window's verdicts")
+    expect(text_of(main.card_field()), "100100", "the card field")
+    ctx.no_message_box()
+
+
+@scenario(timeout=600, resource_lock="orca")
+def orca_number_run(ctx):
+    """Orca says a 連番 set's verdicts in one sentence: the count, then the winning cards."""
+    if not screen_reader.available():
+        raise Skip("Orca is not installed (scripts/install-deps.sh installs it)")
+    s = ctx.session
+    orca = screen_reader.ScreenReader(s)
+    try:
+        main = ctx.start_main()
+        open_record(s)
+        s.key("alt+n")
+        s.type("777740")
+        orca.wait_quiet()
+        since = orca.mark()
+        s.key("Return")
+        orca.said(since, "notification 連番 10枚、４等 777743.", "the verdicts of the set")
+        eventually(main.tallies, ("10", "0", "0", "0", "1"), "the tallies")
+    finally:
+        orca.close()
