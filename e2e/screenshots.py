@@ -9,6 +9,7 @@ with a number.dat of its own; each picture is cropped to one window with its tit
     main-family.png     family mode after checking a card: a narrow miss and a class 4 hit
     main-business.png   business mode after a card typed from the ones place
     registration.png    the registration dialog with the numbers loaded
+    record.png          照合記録 after a sitting in both modes and a 連番 set
 
 Every step waits for what the window shows (through the accessibility bus, the verdict
 colours on a screenshot, and finally a picture that no longer changes), never for a fixed
@@ -39,6 +40,7 @@ from scenarios.common import (  # noqa: E402
     Context,
     check_card,
 )
+from scenarios.record import RECORD_TITLE, RecordWindow  # noqa: E402
 from screens import (  # noqa: E402
     DIALOG_TITLE,
     MAIN_TITLE,
@@ -142,6 +144,37 @@ def take_pictures(ctx, out):
     save_window(s, DIALOG_TITLE, os.path.join(out, "registration.png"))
     dialog.press("キャンセル")
     dialog.wait_closed()
+
+    take_record(ctx, main, out)
+
+
+# The rest of the sitting for 照合記録: the business card 000027 cleared, then ****27 (a user
+# stops once the card is decided); in family mode 123443 again (a duplicate) and 654300, 21
+# below class 1's 654321; then a 連番 set of 5 from 123452, whose last card is 123456.
+RECORD_ROWS = 10
+
+
+def take_record(ctx, main, out):
+    s = ctx.session
+    main.wait_ready()
+    s.key("Return")  # クリア: 000027 enters the record
+    s.type("72")
+    eventually(lambda: text_of(main.number_display()), "27", "the card ****27")
+    s.key("alt+m")
+    eventually(lambda: text_of(main.mode_label()), "ファミリーモード", "family mode")
+    for card in (FAMILY_CARD, "654300"):
+        check_card(s, main, card)
+        eventually(lambda: main.verdicts()[0], "おしい", f"class 1 of {card}")
+    record = RecordWindow(s, open_with="alt+l")
+    s.key("alt+n")
+    s.type("123452")
+    s.key("Tab")
+    s.type("5")
+    s.key("Return")
+    eventually(lambda: len(record.rows()), RECORD_ROWS, "the record's rows")
+    s.key("alt+n")  # the focus out of the table, so that no row shows selected
+    pointer_away(s)
+    save_window(s, RECORD_TITLE, os.path.join(out, "record.png"))
 
 
 def main():

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 560;
+constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 390;
 constexpr ui::Font kWindowFont{ui::kPGothic, 12, false, ui::kWindowText};
 
@@ -64,16 +64,16 @@ void TfomRecord::build_layout() {
 
   lblSummary = new ui::Label(this, "lblSummary");
   lblSummary->set_auto_size(false);
-  ui::set_bounds(lblSummary, 128, 11, 424, 14);
+  ui::set_bounds(lblSummary, 128, 11, 464, 14);
   ui::set_description(lblSummary, "記録の合計");
 
   tblRecord = new ui::Table(this, "tblRecord");
   model_ = new RecordModel(sitting_, this);
   tblRecord->setModel(model_);
-  tblRecord->set_column_widths({44, 64, 60, 80, 80, 80, 80, 40});
+  tblRecord->set_column_widths({40, 62, 58, 96, 96, 96, 96, 36});
   tblRecord->set_accessible_name("照合記録");
   ui::set_description(tblRecord, "照合したくじの一覧。新しいものが下");
-  ui::set_bounds(tblRecord, 8, 32, 544, 282);
+  ui::set_bounds(tblRecord, 8, 32, 584, 282);
 
   btnRun = new ui::Button(this, "btnRun");
   btnRun->set_caption(cp932("連番(&N)"));
@@ -119,7 +119,7 @@ void TfomRecord::build_layout() {
   btnClear = new ui::Button(this, "btnClear");
   btnClear->set_caption(cp932("記録を消去(&E)"));
   btnClear->OnClick = [this] { btnClearClick(); };
-  ui::set_bounds(btnClear, 452, 356, 100, 25);
+  ui::set_bounds(btnClear, 492, 356, 100, 25);
   ui::set_description(btnClear, "記録をすべて消す。たしかめてから消す");
 
   set_tab_order(

@@ -31,8 +31,13 @@ SITTING_ROWS = [
 
 
 class RecordWindow:
-    def __init__(self, session):
+    def __init__(self, session, open_with=None):
+        """The record window; `open_with` the key that opens it and makes it active."""
+        if open_with:
+            session.key(open_with)
         self.window = session.window(RECORD_TITLE)
+        if open_with:
+            eventually(self.window.is_active, True, "the record window active")
 
     def table(self):
         return self.window.described(TABLE, (Atspi.Role.TABLE,))
@@ -72,10 +77,7 @@ def type_sitting(s, main):
 
 
 def open_record(s):
-    s.key("alt+l")
-    record = RecordWindow(s)
-    eventually(record.window.is_active, True, "the record window active")
-    return record
+    return RecordWindow(s, open_with="alt+l")
 
 
 def expected_csv(times):
