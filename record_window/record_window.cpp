@@ -124,7 +124,6 @@ void TfomRecord::build_layout() {
 
   set_tab_order(
       {tblRecord, chkWinsOnly, btnRun, edtRunFirst, edtRunCount, btnRunGo, btnSave, btnClear});
-  set_default_button(btnRunGo);
   set_first_focus(tblRecord);
   show_summary();
 }
@@ -148,11 +147,20 @@ void TfomRecord::entries_added() {
 
 void TfomRecord::show_summary() { lblSummary->set_text(summary_line(sitting_.totals())); }
 
+// Escape closes the window. Enter in a 連番 field checks the set; elsewhere (the
+// table) it does nothing, so that no stray Enter checks a set.
 void TfomRecord::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (event->key() == Qt::Key_Escape && plain) {
     event->accept();
     hide();
     if (host_.return_focus) host_.return_focus();
+    return;
+  }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && plain && (focusWidget() == edtRunFirst || focusWidget() == edtRunCount)) {
+    event->accept();
+    btnRunGo->click();
     return;
   }
   ui::Form::keyPressEvent(event);

@@ -262,10 +262,16 @@ TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
     EXPECT_EQ(sitting.size(), 4u);
     EXPECT_TRUE(sound.played.empty());
   }
-  // The largest set that still fits.
+  // Enter in the table checks no set; in a 連番 field it does: the largest that fits.
   window->edtRunFirst->set_text("999990");
   window->edtRunCount->set_text("10");
-  QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->focus(window->tblRecord);
+  QTest::keyClick(window->tblRecord, Qt::Key_Return);
+  EXPECT_EQ(sitting.size(), 4u);
+  window->focus(window->edtRunCount);
+  QTest::keyClick(window->edtRunCount, Qt::Key_Return);
   EXPECT_EQ(sitting.size(), 14u);
   EXPECT_EQ(window->model().rowCount(), 14);
   EXPECT_EQ(cell(13, 2), "999999");
