@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int kClientWidth = 600;
-constexpr int kClientHeight = 390;
+// At display scale 2 on a 1280 x 800 screen the window still lies whole on it.
+constexpr int kClientHeight = 360;
 constexpr ui::Font kWindowFont{ui::kPGothic, 12, false, ui::kWindowText};
 
 constexpr std::string_view kClassWords[] = {"", "１等", "２等", "３等", "４等"};
@@ -73,28 +74,28 @@ void TfomRecord::build_layout() {
   tblRecord->set_column_widths({40, 62, 58, 96, 96, 96, 96, 36});
   tblRecord->set_accessible_name("照合記録");
   ui::set_description(tblRecord, "照合したくじの一覧。新しいものが下");
-  ui::set_bounds(tblRecord, 8, 32, 584, 282);
+  ui::set_bounds(tblRecord, 8, 32, 584, 252);
 
   btnRun = new ui::Button(this, "btnRun");
   btnRun->set_caption(cp932("連番(&N)"));
   btnRun->OnClick = [this] { btnRunClick(); };
-  ui::set_bounds(btnRun, 8, 322, 75, 25);
+  ui::set_bounds(btnRun, 8, 292, 75, 25);
   ui::set_description(btnRun, "連番の最初の番号の欄へ移る");
 
   lblRunFirst = new ui::Label(this, "lblRunFirst");
   lblRunFirst->set_text(cp932("最初の番号"));
-  ui::set_bounds(lblRunFirst, 92, 328, 60, 14);
+  ui::set_bounds(lblRunFirst, 92, 298, 60, 14);
   ui::set_description(lblRunFirst, "連番の最初の番号の欄の見出し");
 
   edtRunFirst = new ui::Edit(this, "edtRunFirst");
   edtRunFirst->set_max_length(6);
   ui::set_accessible_name(edtRunFirst, "連番の最初の番号");
   ui::set_description(edtRunFirst, "連番の最初のくじの番号を入力する欄");
-  ui::set_bounds(edtRunFirst, 156, 322, 70, 25);
+  ui::set_bounds(edtRunFirst, 156, 292, 70, 25);
 
   lblRunCount = new ui::Label(this, "lblRunCount");
   lblRunCount->set_text(cp932("枚数"));
-  ui::set_bounds(lblRunCount, 236, 328, 30, 14);
+  ui::set_bounds(lblRunCount, 236, 298, 30, 14);
   ui::set_description(lblRunCount, "連番の枚数の欄の見出し");
 
   edtRunCount = new ui::Edit(this, "edtRunCount");
@@ -102,24 +103,24 @@ void TfomRecord::build_layout() {
   edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
   ui::set_accessible_name(edtRunCount, "連番の枚数");
   ui::set_description(edtRunCount, "連番の枚数、1から1000まで");
-  ui::set_bounds(edtRunCount, 268, 322, 50, 25);
+  ui::set_bounds(edtRunCount, 268, 292, 50, 25);
 
   btnRunGo = new ui::Button(this, "btnRunGo");
   btnRunGo->set_caption(cp932("照合"));
   btnRunGo->OnClick = [this] { btnRunGoClick(); };
-  ui::set_bounds(btnRunGo, 326, 322, 60, 25);
+  ui::set_bounds(btnRunGo, 326, 292, 60, 25);
   ui::set_description(btnRunGo, "連番のくじをまとめて照合して記録する");
 
   btnSave = new ui::Button(this, "btnSave");
   btnSave->set_caption(cp932("CSV保存(&S)…"));
   btnSave->OnClick = [this] { btnSaveClick(); };
-  ui::set_bounds(btnSave, 8, 356, 100, 25);
+  ui::set_bounds(btnSave, 8, 327, 100, 25);
   ui::set_description(btnSave, "記録をCSVファイルに保存する");
 
   btnClear = new ui::Button(this, "btnClear");
   btnClear->set_caption(cp932("記録を消去(&E)"));
   btnClear->OnClick = [this] { btnClearClick(); };
-  ui::set_bounds(btnClear, 492, 356, 100, 25);
+  ui::set_bounds(btnClear, 492, 327, 100, 25);
   ui::set_description(btnClear, "記録をすべて消す。たしかめてから消す");
 
   set_tab_order(

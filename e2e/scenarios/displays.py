@@ -46,7 +46,7 @@ def wayland_card(ctx):
 
 @scenario(screen=(1280, 800))
 def scale_2(ctx):
-    """At display scale 2 on a 1280 x 800 screen both windows lie whole on the screen, and
+    """At display scale 2 on a 1280 x 800 screen the three windows lie whole on the screen, and
     the card field shows the six digits typed into it. (Qt reports places on the
     accessibility bus unscaled here, so buttons are pressed by their action, not clicked.)"""
     s = ctx.session
@@ -79,3 +79,7 @@ def scale_2(ctx):
     dialog.wait_closed()
     main.wait_ready()
     expect(text_of(main.card_field()), "123456", "the card after the dialog")
+
+    press(main.window.button("記録(L)"))
+    s.window("照合記録")
+    eventually(lambda: on_screen("照合記録"), True, "the record window whole on the screen")
