@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 #include <ctime>
 
@@ -10,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "record/csv.h"
+#include "record_window/placement.h"
 #include "record_window/record_model.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
@@ -47,6 +49,8 @@ TfomRecord::TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable&
       owner_(owner),
       host_(std::move(host)) {
   set_owner(owner);
+  // Closing the main window ends the program, this window open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
   build_layout();
 }
 
@@ -54,7 +58,6 @@ void TfomRecord::build_layout() {
   using tavelorin::cp932;
   set_caption(cp932("照合記録"));
   set_client_size(kClientWidth, kClientHeight);
-  set_centred_at_first_show(true);
   set_window_font(kWindowFont);
 
   chkWinsOnly = new ui::CheckBox(this, "chkWinsOnly");
@@ -135,10 +138,26 @@ void TfomRecord::open() {
     winId();
     owner_.winId();
     windowHandle()->setTransientParent(owner_.windowHandle());
+    if (!placed_) {
+      placed_ = true;
+      place_beside_owner();
+    }
     tblRecord->scrollToBottom();
     show();
   }
   ui::activate(*this);
+}
+
+// The frame is not drawn yet: a classic one stands in for it, as Form's
+// keep-on-screen rule assumes (4-pixel border, 19-pixel caption).
+void TfomRecord::place_beside_owner() {
+  constexpr int kBorder = 4, kCaption = 19, kGap = 8;
+  const QScreen* screen = owner_.screen();
+  if (screen == nullptr) return;
+  const QSize outer = size() + QSize(2 * kBorder, 2 * kBorder + kCaption);
+  const QPoint corner =
+      place_beside(owner_.frameGeometry(), outer, screen->availableGeometry(), kGap);
+  move(corner);  // a top-level widget's position is its frame's
 }
 
 void TfomRecord::entries_added() {

@@ -61,6 +61,8 @@ class TfomRecord : public ui::Form {
 
  private:
   void build_layout();
+  // At the first showing: beside the main window rather than over it.
+  void place_beside_owner();
   void show_summary();
   // The file name offered for saving: 照合記録-YYYYMMDD-HHMMSS.csv in the working
   // directory, after the local time now.
@@ -72,6 +74,7 @@ class TfomRecord : public ui::Form {
   ui::Form& owner_;
   Host host_;
   RecordModel* model_ = nullptr;  // a Qt child of the window
+  bool placed_ = false;
 };
 
 // The totals line: "12枚　１等 1枚　２等 0枚　３等 1枚　４等 3枚　重複 1枚" (CP932).

@@ -169,7 +169,7 @@ def record_saved_as_csv(ctx):
 @scenario()
 def record_number_run(ctx):
     """A 連番 set of 10 from 777740: each card in the record, the set in the tallies, the main
-    window's verdicts and card field as they were."""
+    window's verdicts and card field as they were; closing the main window ends the program."""
     s = ctx.session
     main = ctx.start_main()
     check_card(s, main, "100100")
@@ -187,6 +187,12 @@ def record_number_run(ctx):
     expect(main.verdicts(), ("おしい", "はずれ", "はずれ", "はずれ"), "the main window's verdicts")
     expect(text_of(main.card_field()), "100100", "the card field")
     ctx.no_message_box()
+
+    # Closing the main window ends the program, the record window open or not.
+    s.click(main.card_field())
+    eventually(main.window.is_active, True, "the main window active")
+    s.key("alt+F4")
+    expect(s.wait_exit(), 0, "exit code")
 
 
 @scenario(timeout=600, resource_lock="orca")
