@@ -8,9 +8,6 @@ namespace {
 
 constexpr std::int32_t kLastCard = 999999;
 
-// The prize classes as the main window's headings write them.
-constexpr std::string_view kClassWords[] = {"", "１等", "２等", "３等", "４等"};
-
 std::string six_digits(std::int32_t card) {
   std::string text = int_to_str(card);
   return std::string(6 - text.size(), '0') + text;
@@ -54,7 +51,7 @@ std::string spoken_run(const RunResult& result) {
     if (result.winners[k].empty()) continue;
     any = true;
     text += "、";
-    text += kClassWords[k];
+    text += kClassHeadings[k];
     for (std::int32_t card : result.winners[k]) text += " " + six_digits(card);
   }
   if (!any) text += "、あたり なし";

@@ -25,15 +25,13 @@ constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 360;
 constexpr ui::Font kWindowFont{ui::kPGothic, 12, false, ui::kWindowText};
 
-constexpr std::string_view kClassWords[] = {"", "１等", "２等", "３等", "４等"};
-
 }  // namespace
 
 std::string summary_line(const tavelorin::Totals& totals) {
   std::string text = std::to_string(totals.cards) + "枚";
   for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
     text += "　";
-    text += kClassWords[k];
+    text += tavelorin::kClassHeadings[k];
     text += " " + std::to_string(totals.wins[k]) + "枚";
   }
   text += "　重複 " + std::to_string(totals.duplicates) + "枚";
