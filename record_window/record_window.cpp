@@ -229,13 +229,8 @@ void TfomRecord::btnSaveClick() {
   tavelorin::CsvWriter::append_header(text);
   tavelorin::CsvWriter writer;
   for (std::size_t i = 0; i < sitting_.size(); ++i) writer.append_row(text, sitting_.entry(i));
-  // The safe save ends each line it is given with CR LF: the text goes as one
-  // line without its last CR LF, the rows inside it ended as the writer ended them.
-  text.resize(text.size() - 2);
-  std::vector<std::string> lines;
-  lines.push_back(std::move(text));
   try {
-    tavelorin::write_text_file(*path, lines);
+    tavelorin::save_file(*path, text);
   } catch (const tavelorin::IoError& error) {
     // The record stays as it is; the user may choose another place.
     ui::show_message(tavelorin::cp932("CSVファイルを保存できませんでした: ") +
