@@ -197,7 +197,8 @@ def record_number_run(ctx):
 
 @scenario(timeout=600, resource_lock="orca")
 def orca_number_run(ctx):
-    """Orca says a 連番 set's verdicts in one sentence: the count, then the winning cards."""
+    """Orca says a 連番 set's verdicts in one sentence: the count, then the winning cards; and
+    reads a row of the record with its cells."""
     if not screen_reader.available():
         raise Skip("Orca is not installed (scripts/install-deps.sh installs it)")
     s = ctx.session
@@ -212,5 +213,20 @@ def orca_number_run(ctx):
         s.key("Return")
         orca.said(since, "notification 連番 10枚、４等 777743.", "the verdicts of the set")
         eventually(main.tallies, ("10", "0", "0", "0", "1"), "the tallies")
+
+        # In the table, a row is read with its cells.
+        s.key("shift+Tab", "shift+Tab", "shift+Tab")
+        orca.wait_quiet()
+        s.key("ctrl+End")
+        orca.wait_quiet()
+        since = orca.mark()
+        s.key("Up")
+        eventually(lambda: "777748." in orca.spoken(since), True, "the row of 777748 read")
+        orca.wait_quiet()
+        said = orca.spoken(since)
+        cells = ["9.", "777748.", "はずれ 322252.", "はずれ 27748.", "はずれ 3252.", "はずれ 5."]
+        missing = [cell for cell in cells if cell not in said]
+        if missing:
+            raise Failure(f"Orca read the row without {missing}: it said {said}")
     finally:
         orca.close()
