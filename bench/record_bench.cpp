@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/window_bench_support.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -20,20 +21,8 @@ namespace {
 
 constexpr int kCards = 100000;
 
-void ensure_application() {
-  if (QApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tavelorin_bench";
-  static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  ui::init_application(*app);
-}
-
-class SilentSound : public ui::SoundService {
- public:
-  void play(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
-};
+using bench::ensure_application;
+using bench::SilentSound;
 
 // Winning numbers of every class, so that about one card in twenty wins something.
 tavelorin::WinNoTable winning() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_support.h"
 #include "main/main.h"
 #include "number/number.h"
 #include "numbers/numbers.h"
@@ -23,22 +24,8 @@
 
 namespace {
 
-// The benchmarks' entry is shared, so the application object is made on first
-// use and kept to the end of the process.
-void ensure_application() {
-  if (QApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tavelorin_bench";
-  static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  ui::init_application(*app);
-}
-
-class SilentSound : public ui::SoundService {
- public:
-  void play(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
-};
+using bench::ensure_application;
+using bench::SilentSound;
 
 // Times every keystroke on its own; the counters give the median and the 99th
 // percentile in microseconds, where the mean would hide a sound server's stalls.
