@@ -6,14 +6,16 @@
 
 namespace tavelorin {
 
-CardRun::CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* rows_out)
+CardRun::CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* rows_out,
+                 bool count_duplicates)
     : win_no_(win_no),
       hit_table_(win_no),
       rows_(rows),
       format_(format),
       rows_out_(rows_out),
       first_hit_rows_(win_no),
-      seen_(1000000 / 64 + 1, 0) {}
+      count_duplicates_(count_duplicates),
+      seen_(count_duplicates ? 1000000 / 64 + 1 : 0, 0) {}
 
 Totals CardRun::totals() const {
   Totals totals;
@@ -23,9 +25,11 @@ Totals CardRun::totals() const {
       if ((hits >> (k - 1)) & 1) totals.wins[k] += cards_of_hits_[hits];
     }
   }
-  std::uint64_t distinct = 0;
-  for (const std::uint64_t word : seen_) distinct += static_cast<unsigned>(std::popcount(word));
-  totals.duplicates = cards_ - distinct;
+  if (count_duplicates_) {
+    std::uint64_t distinct = 0;
+    for (const std::uint64_t word : seen_) distinct += static_cast<unsigned>(std::popcount(word));
+    totals.duplicates = cards_ - distinct;
+  }
   return totals;
 }
 

@@ -20,8 +20,11 @@ enum class RowFormat { kText, kCsv };
 class CardRun {
  public:
   // Rows go to `rows` (when rows != kNone): appended to its text, which is
-  // passed on as it grows.
-  CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* rows_out);
+  // passed on as it grows. The duplicates among the cards are counted only when
+  // `count_duplicates` (for the totals printed); else totals().duplicates stays 0
+  // and no card pays for marking itself seen.
+  CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* rows_out,
+          bool count_duplicates);
 
   // The time that the entries checked from now on carry (seconds since the epoch).
   void set_time(std::int64_t time) { time_ = time; }
@@ -32,14 +35,8 @@ class CardRun {
   // store of the one before.
   template <typename ForEachCard>
   void check_each(ForEachCard for_each_card) {
-    switch (rows_) {
-      case Rows::kAll:
-        return check_each<Rows::kAll>(for_each_card);
-      case Rows::kHits:
-        return check_each<Rows::kHits>(for_each_card);
-      case Rows::kNone:
-        return check_each<Rows::kNone>(for_each_card);
-    }
+    if (count_duplicates_) return check_each<true>(for_each_card);
+    return check_each<false>(for_each_card);
   }
 
   // Checks the cards first .. first + count - 1 (all 1..999999).
@@ -52,16 +49,31 @@ class CardRun {
   Totals totals() const;
 
  private:
-  // One loop for each kind of rows, so that no card asks which kind it is.
-  template <Rows kRows, typename ForEachCard>
+  // One loop for each kind of rows, with or without the seen marks, so that no
+  // card asks which kind it is.
+  template <bool kSeen, typename ForEachCard>
+  void check_each(ForEachCard& for_each_card) {
+    switch (rows_) {
+      case Rows::kAll:
+        return check_each<Rows::kAll, kSeen>(for_each_card);
+      case Rows::kHits:
+        return check_each<Rows::kHits, kSeen>(for_each_card);
+      case Rows::kNone:
+        return check_each<Rows::kNone, kSeen>(for_each_card);
+    }
+  }
+
+  template <Rows kRows, bool kSeen, typename ForEachCard>
   void check_each(ForEachCard& for_each_card) {
     std::uint64_t cards = cards_;
     std::uint64_t* const seen = seen_.data();
     for_each_card([&](std::int32_t card, std::int32_t last_four) {
       ++cards;
       const std::uint8_t hits = hit_table_.hits(card, last_four);
-      seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
-                                                     << (static_cast<std::uint32_t>(card) % 64);
+      if constexpr (kSeen) {
+        seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
+                                                       << (static_cast<std::uint32_t>(card) % 64);
+      }
       if (hits != 0) [[unlikely]] {
         ++cards_of_hits_[hits];
         if (kRows != Rows::kNone) write_row(card, cards);
@@ -86,8 +98,9 @@ class CardRun {
   // card all the same, and the small table of hit cards serves.
   DuplicateTracker first_rows_;
   HitRows first_hit_rows_;
+  bool count_duplicates_;
   // One bit per number 0..999999, set once it is checked: the cards that are
-  // no duplicate are the bits set.
+  // no duplicate are the bits set. Empty when duplicates are not counted.
   std::vector<std::uint64_t> seen_;
   std::uint64_t cards_ = 0;
   // Cards by the classes they hit (bit k-1 for class k), for the wins per

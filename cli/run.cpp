@@ -53,7 +53,7 @@ class Runner {
         file_rows_(save_ ? Output(*save_) : Output(-1)),
         cards_(win_no, rows(options, save_ != nullptr),
                options.csv || !options.output_file.empty() ? RowFormat::kCsv : RowFormat::kText,
-               options.output_file.empty() ? &stdout_ : &file_rows_) {}
+               options.output_file.empty() ? &stdout_ : &file_rows_, options.summary) {}
 
   int run() {
     cards_.set_time(std::time(nullptr));
