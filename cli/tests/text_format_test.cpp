@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tavelorin {
 namespace {
@@ -49,6 +50,24 @@ TEST(TextRow, ColumnsAsWritten) {
     char room[kTextRowRoom];
     const char* end = put_text_row(room, number, check, c.duplicate_of);
     EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)), c.row);
+  }
+}
+
+// The number's six places with leading zeros: typed cases at each place's
+// borders, and every number against the record's own conversion.
+TEST(TextRow, SixDigitsOfEveryNumber) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0, "000000"},      {1, "000001"},      {9, "000009"},      {10, "000010"},
+      {99, "000099"},     {100, "000100"},    {1000, "001000"},   {9999, "009999"},
+      {10000, "010000"},  {10203, "010203"},  {99999, "099999"},  {100000, "100000"},
+      {123443, "123443"}, {654321, "654321"}, {909090, "909090"}, {999999, "999999"},
+  };
+  for (const auto& [card, text] : cases) {
+    const CardNumber number = six_digits(card);
+    EXPECT_EQ(std::string(number.begin(), number.end()), text) << card;
+  }
+  for (std::int32_t card = 0; card <= 999999; ++card) {
+    ASSERT_EQ(six_digits(card), six_digit_number(card)) << card;
   }
 }
 
