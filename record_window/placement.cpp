@@ -1,18 +1,11 @@
 #include "record_window/placement.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 
-namespace {
+#include "platform/window_placement.h"
 
-// `frame` moved just enough to lie inside `area`, keeping its top-left corner on
-// it when it is larger.
-QRect moved_inside(QRect frame, const QRect& area) {
-  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
-  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
-  return frame;
-}
+namespace {
 
 long long overlap(const QRect& a, const QRect& b) {
   const QRect common = a.intersected(b);
@@ -34,7 +27,7 @@ QPoint place_beside(const QRect& owner, const QSize& size, const QRect& availabl
   QPoint best = candidates[0];
   long long least = std::numeric_limits<long long>::max();
   for (const QPoint& corner : candidates) {
-    const QRect inside = moved_inside(QRect(corner, size), available);
+    const QRect inside = ui::detail::fit_inside(QRect(corner, size), available);
     if (const long long covered = overlap(inside, owner); covered < least) {
       least = covered;
       best = inside.topLeft();

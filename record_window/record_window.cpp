@@ -10,6 +10,7 @@
 #include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "platform/window_placement.h"
 #include "record/csv.h"
 #include "record_window/placement.h"
 #include "record_window/record_model.h"
@@ -147,12 +148,13 @@ void TfomRecord::open() {
 }
 
 // The frame is not drawn yet: a classic one stands in for it, as Form's
-// keep-on-screen rule assumes (4-pixel border, 19-pixel caption).
+// keep-on-screen rule assumes.
 void TfomRecord::place_beside_owner() {
-  constexpr int kBorder = 4, kCaption = 19, kGap = 8;
+  using ui::detail::kFrameBorder, ui::detail::kFrameCaption;
+  constexpr int kGap = 8;
   const QScreen* screen = owner_.screen();
   if (screen == nullptr) return;
-  const QSize outer = size() + QSize(2 * kBorder, 2 * kBorder + kCaption);
+  const QSize outer = size() + QSize(2 * kFrameBorder, 2 * kFrameBorder + kFrameCaption);
   const QPoint corner =
       place_beside(owner_.frameGeometry(), outer, screen->availableGeometry(), kGap);
   move(corner);  // a top-level widget's position is its frame's
