@@ -35,7 +35,7 @@ Totals CardRun::totals() const {
 
 void CardRun::write_row(std::int32_t card, std::uint64_t cards) {
   const FamilyCheck check = check_card(win_no_, card);
-  const CardNumber number = six_digits(card);
+  const CardNumber number = six_digit_number(card);
   // 順 counts in 32 bits, as the record does; it wraps after 4294967295 cards.
   const auto order = static_cast<std::uint32_t>(cards);
   const std::uint32_t duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order)

@@ -106,16 +106,6 @@ void append_integer(std::string& out, Integer value) {
 
 }  // namespace
 
-CardNumber six_digits(std::int32_t card) {
-  const auto value = static_cast<std::uint32_t>(card);
-  const std::uint32_t low = value % 10000;
-  CardNumber number;
-  std::memcpy(number.data(), kDigitPairs.data() + 2 * (value / 10000), 2);
-  std::memcpy(number.data() + 2, kDigitPairs.data() + 2 * (low / 100), 2);
-  std::memcpy(number.data() + 4, kDigitPairs.data() + 2 * (low % 100), 2);
-  return number;
-}
-
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
                    std::uint32_t duplicate_of) {
   const ColumnHeads& columns = column_heads();

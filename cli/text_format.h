@@ -10,10 +10,6 @@
 
 namespace tavelorin {
 
-// The six digits of a number 0..999999 with its leading zeros, as
-// six_digit_number makes them, written by digit pairs without a loop of divisions.
-CardNumber six_digits(std::int32_t card);
-
 // The room a row may take: six places, four columns of at most 28 bytes (a
 // distance of eleven characters: -2147483648), the duplicate mark of at most
 // 19 ("  重複 4294967295"), the LF; and 32 bytes more, which the writing of a

@@ -9,8 +9,8 @@ namespace {
 constexpr std::int32_t kLastCard = 999999;
 
 std::string six_digits(std::int32_t card) {
-  std::string text = int_to_str(card);
-  return std::string(6 - text.size(), '0') + text;
+  const CardNumber number = six_digit_number(card);
+  return {number.begin(), number.end()};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -54,7 +55,7 @@ TEST(TextRow, ColumnsAsWritten) {
 }
 
 // The number's six places with leading zeros: typed cases at each place's
-// borders, and every number against the record's own conversion.
+// borders, and every number against printf's zero padding.
 TEST(TextRow, SixDigitsOfEveryNumber) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {0, "000000"},      {1, "000001"},      {9, "000009"},      {10, "000010"},
@@ -63,11 +64,14 @@ TEST(TextRow, SixDigitsOfEveryNumber) {
       {123443, "123443"}, {654321, "654321"}, {909090, "909090"}, {999999, "999999"},
   };
   for (const auto& [card, text] : cases) {
-    const CardNumber number = six_digits(card);
+    const CardNumber number = six_digit_number(card);
     EXPECT_EQ(std::string(number.begin(), number.end()), text) << card;
   }
   for (std::int32_t card = 0; card <= 999999; ++card) {
-    ASSERT_EQ(six_digits(card), six_digit_number(card)) << card;
+    char padded[8];
+    std::snprintf(padded, sizeof padded, "%06d", card);
+    const CardNumber number = six_digit_number(card);
+    ASSERT_EQ(std::string(number.begin(), number.end()), padded) << card;
   }
 }
 
