@@ -42,6 +42,8 @@ std::uint64_t random_number() {
          (static_cast<std::uint64_t>(getpid()) << 32) ^ count.fetch_add(1);
 }
 
+ReplacementFile::RenameFunction renaming = nullptr;  // the test seam; rename(2) when null
+
 bool is_temporary_name(const std::string& name, const std::string& prefix) {
   return name.size() == prefix.size() + kRandomDigits && name.starts_with(prefix) &&
          std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
@@ -128,9 +130,15 @@ int ReplacementFile::put_in_place() {
   const FileDescriptor keeper(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
   if (!keeper.valid()) return errno;
   if (const int error = fd_.close()) return error;
-  if (rename(name_.c_str(), target_.c_str()) != 0) return errno;
+  const int renamed = renaming != nullptr ? renaming(name_.c_str(), target_.c_str())
+                                          : rename(name_.c_str(), target_.c_str());
+  if (renamed != 0) return errno;
   name_.clear();
   return 0;
+}
+
+void ReplacementFile::replace_rename_for_tests(RenameFunction rename_function) {
+  renaming = rename_function;
 }
 
 std::string ReplacementFile::temporary_name() const {

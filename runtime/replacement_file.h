@@ -33,6 +33,12 @@ class ReplacementFile {
   // or pid namespace keeps its file. Best effort: a name that cannot be removed stays.
   static void remove_leftovers(const std::string& target);
 
+  // Test seam: replaces the rename that puts the new file in place, so that a test
+  // can make it fail as a file system may (EXDEV, EBUSY, EIO...). The function
+  // answers as rename(2) does: 0, or -1 with errno set. nullptr restores rename(2).
+  using RenameFunction = int (*)(const char* from, const char* to);
+  static void replace_rename_for_tests(RenameFunction rename_function);
+
  private:
   std::string temporary_name() const;
 

@@ -1,6 +1,8 @@
 #include "runtime/text_file_save.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,41 +59,54 @@ bool rename_refused(const std::string& target, const struct stat& old) {
          (attributes.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
+// Whether the directory never lets a name go once it is made (the append-only or
+// the immutable attribute): a new file named there could be neither renamed over
+// the target nor removed again.
+bool directory_keeps_names(const std::string& directory) {
+  const FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int flags = 0;
+  return folder.valid() && ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
 // Decides, before a byte is written, how the save goes. A rename would change more
 // than the content where the file has other hard links (they would keep the old
-// file), where the new file cannot be given the old one's owner and group, where
-// the directory takes no new file, and where it refuses the rename; these files are
-// rewritten in place. For Replace, `replacement` is open and carries the old file's
+// file), where the new file cannot be given the old one's owner, group and mode,
+// where the directory takes no new file, and where it refuses the rename or would
+// keep the new file's name for ever; these files are rewritten in place (a missing
+// one created). For Replace, `replacement` is open and carries the old file's
 // owner, group and mode. Throws IoError for a file that may not be saved at all.
 SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) {
   struct stat old;
-  if (lstat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) throw io_error_from_errno(errno);
-    ReplacementFile::remove_leftovers(target);
-    if (const int error = replacement.open()) throw io_error_from_errno(error);
-    return SaveRoute::Replace;
+  const bool exists = lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) throw io_error_from_errno(errno);
+  if (exists) {
+    // A pipe, a device or a directory named like the file is neither replaced nor
+    // written into.
+    if (!S_ISREG(old.st_mode)) throw io_error_from_errno(EACCES);
+    // A file the user may not write stays refused, although its directory would
+    // let us replace it.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      throw io_error_from_errno(errno);
+    }
+    if (old.st_nlink > 1 || rename_refused(target, old)) return SaveRoute::InPlace;
   }
-  // A pipe, a device or a directory named like the file is neither replaced nor
-  // written into.
-  if (!S_ISREG(old.st_mode)) throw io_error_from_errno(EACCES);
-  // A file the user may not write stays refused, although its directory would
-  // let us replace it.
-  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) throw io_error_from_errno(errno);
-  if (old.st_nlink > 1 || rename_refused(target, old)) return SaveRoute::InPlace;
+  if (directory_keeps_names(directory_of(target))) return SaveRoute::InPlace;
 
   ReplacementFile::remove_leftovers(target);
   if (const int error = replacement.open()) {
-    if (is_refusal(error)) return SaveRoute::InPlace;
+    if (exists && is_refusal(error)) return SaveRoute::InPlace;
     throw io_error_from_errno(error);
   }
+  if (!exists) return SaveRoute::Replace;
   // Only a privileged process can give a file away, and otherwise only to a group
   // of its own. The mode comes second because a change of owner clears the set-id
   // bits.
-  if (fchown(replacement.fd(), old.st_uid, old.st_gid) != 0) {
+  if (fchown(replacement.fd(), old.st_uid, old.st_gid) != 0 ||
+      fchmod(replacement.fd(), old.st_mode & 07777) != 0) {
     replacement.discard();
     return SaveRoute::InPlace;
   }
-  if (fchmod(replacement.fd(), old.st_mode & 07777) != 0) throw io_error_from_errno(errno);
   return SaveRoute::Replace;
 }
 
@@ -106,18 +121,36 @@ int put_replacement_in_place(const std::string& target, ReplacementFile& replace
   return 0;
 }
 
+// Opens `target` for rewriting in place, or creates it where it is missing;
+// `created` tells which.
+int open_for_rewriting(const std::string& target, FileDescriptor& fd, bool& created) {
+  created = false;
+  const int error = open_regular_file(target, O_RDWR | O_NOFOLLOW, fd);
+  if (error != ENOENT) return error;
+  fd.reset(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (fd.valid()) {
+    created = true;
+    return 0;
+  }
+  // Made by another process in the meantime: rewritten as any existing file.
+  return errno == EEXIST ? open_regular_file(target, O_RDWR | O_NOFOLLOW, fd) : errno;
+}
+
 // Writes `data` over the regular file `target` without truncating it first, syncs,
 // and only then cuts it to the new length. Until the new bytes are complete the
 // file still starts with the old ones; on any failure the old bytes that were
-// overwritten are put back before the error is thrown.
+// overwritten are put back before the error is thrown. A missing file is created,
+// and removed again on failure (emptied where its directory keeps every name).
 void rewrite_in_place(const std::string& target, std::string_view data) {
   FileDescriptor fd;
-  if (const int error = open_regular_file(target, O_RDWR | O_NOFOLLOW, fd)) {
-    throw io_error_from_errno(error);
-  }
+  bool created = false;
+  if (const int error = open_for_rewriting(target, fd, created)) throw io_error_from_errno(error);
   // Held until the descriptor closes: no load reads the file half rewritten, and no
   // other in-place save interleaves its bytes with these.
   if (const int error = lock_whole_file(fd.get(), FileLock::Exclusive, kFileLockPatience)) {
+    if (created && unlink(target.c_str()) != 0 && ftruncate(fd.get(), 0) != 0) {
+      // Nothing more to try; the error below is what the user learns.
+    }
     throw io_error_from_errno(error);
   }
   struct stat info;
@@ -135,6 +168,7 @@ void rewrite_in_place(const std::string& target, std::string_view data) {
     error = errno;
   }
   if (error != 0) {
+    if (created && unlink(target.c_str()) == 0) throw io_error_from_errno(error);
     std::size_t restored = 0;
     write_all_at_start(fd.get(), old_bytes.substr(0, std::min(written, old_bytes.size())),
                        restored);
@@ -148,6 +182,14 @@ void rewrite_in_place(const std::string& target, std::string_view data) {
   // save into a failure: this sync only makes the cut durable (an old tail is
   // never read), and the descriptor's close has nothing left to lose.
   fsync(fd.get());
+}
+
+// The replacing route for bytes given whole: 0 once they are in place, or the
+// errno of the step that failed (the new file is then still there to discard).
+int replace_with(const std::string& target, ReplacementFile& replacement, std::string_view data) {
+  std::size_t written = 0;
+  if (const int error = write_all_at_start(replacement.fd(), data, written)) return error;
+  return put_replacement_in_place(target, replacement);
 }
 
 }  // namespace
@@ -219,9 +261,19 @@ void SaveStream::commit() {
 }
 
 void save_file(const std::string& path, std::string_view data) {
-  SaveStream save(path);
-  save.write(data);
-  save.commit();
+  const std::string target = final_target(path);
+  {
+    ReplacementFile replacement(target);
+    if (choose_route(target, replacement) == SaveRoute::Replace &&
+        replace_with(target, replacement, data) == 0) {
+      return;
+    }
+  }  // a new file that failed on its way is removed here, whatever the reason was
+  // Wherever writing works, rewriting in place does too: a file system that
+  // refuses to replace a file by rename (some FUSE and network mounts) or runs out
+  // of room for a second copy of it still gets its save, with the old bytes put
+  // back if this fails as well.
+  rewrite_in_place(target, data);
 }
 
 }  // namespace tavelorin

@@ -19,14 +19,19 @@ namespace tavelorin {
 //
 // The file is rewritten in place instead where a rename would change more than
 // its content or is impossible: when it has other hard links, when the new file
-// could not be given its owner and group, when the directory takes no new file,
-// or when the rename is refused. In place, the new bytes are written over the old
-// ones, synced, and only then is the file cut to the new length (a reader of as
-// many lines as were written never reaches an old tail left by a kill); a failed
-// write puts the old bytes back.
+// could not be given its owner, group and mode, when the directory takes no new
+// file or keeps every name once made (the append-only attribute), or when the
+// rename is refused. The same happens whenever the replacing route fails after its
+// new file was made, for whatever reason (a file system that refuses renames, a
+// disk too full for a second copy): the new file is removed and the old one
+// rewritten in place. In place, the new bytes are written over the old ones,
+// synced, and only then is the file cut to the new length (a reader of as many
+// lines as were written never reaches an old tail left by a kill); a failed write
+// puts the old bytes back, and a file that was missing is removed again.
 //
-// Throws IoError; then the old file is as it was, and no file of the save's is
-// left behind. Leftovers of an earlier save that was killed are removed.
+// Throws IoError when both routes fail; then the old file is as it was, and no
+// file of the save's is left behind. Leftovers of an earlier save that was killed
+// are removed.
 void save_file(const std::string& path, std::string_view bytes);
 
 // The same save for bytes that come piece by piece (a file of any length, made

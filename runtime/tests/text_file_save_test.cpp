@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
+#include "runtime/replacement_file.h"
 #include "runtime/tests/scratch_dir.h"
 
 namespace tavelorin {
@@ -235,6 +238,78 @@ TEST_F(TextFileSaveTest, KilledSaveLeavesOldOrNewLines) {
     EXPECT_EQ(read_bytes("number.dat"), short_bytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
   }
+}
+
+// A file system may refuse to rename a new file over the old one for reasons
+// nobody foresees (some FUSE and network mounts). Then the save rewrites the file
+// in place, or creates it, and the new file it made is gone.
+TEST_F(TextFileSaveTest, RefusedRenameFallsBackToWritingInPlace) {
+  static int refusal = 0;
+  ReplacementFile::replace_rename_for_tests([](const char*, const char*) {
+    errno = refusal;
+    return -1;
+  });
+  for (const int error : {EPERM, EACCES, EXDEV, EBUSY, EIO}) {
+    refusal = error;
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + (exists ? ", over a file" : ", new file"));
+      fs::remove("number.dat");
+      if (exists) write_bytes("number.dat", "an old file longer than the new one\r\n");
+      EXPECT_EQ(save(new_lines_), 0);
+      EXPECT_EQ(read_bytes("number.dat"), new_bytes_);
+      EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
+    }
+  }
+  ReplacementFile::replace_rename_for_tests(nullptr);
+}
+
+// A folder with the append-only attribute takes new files but never lets a name
+// go: no rename, no removal. The save writes in place there without ever naming
+// a file of its own, and when that fails too the old file stays as it was.
+TEST_F(TextFileSaveTest, SaveInAppendOnlyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set the append-only attribute";
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  auto set_flags = [&](int flags) { return ioctl(folder, FS_IOC_SETFLAGS, &flags); };
+  int flags = 0;
+  if (ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0 || set_flags(flags | FS_APPEND_FL) != 0) {
+    const int error = errno;
+    close(folder);
+    GTEST_SKIP() << "the file system of " << dir_
+                 << " has no append-only attribute: " << std::strerror(error);
+  }
+  write_bytes("old.dat", old_bytes_);  // made before: the attribute forbids nothing but removal
+  const struct {
+    const char* name;
+    const char* file;
+    bool exists;
+    rlim_t size_limit;  // the write fails past it, as on a full disk
+    int code;
+  } cases[] = {
+      {"over a file", "old.dat", true, RLIM_INFINITY, 0},
+      {"new file", "new.dat", false, RLIM_INFINITY, 0},
+      {"over a file, the write failing", "old.dat", true, 20, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = read_bytes(c.file);
+    const int code = run_in_child([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.size_limit, c.size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
+      try {
+        write_text_file(c.file, new_lines_);
+        return 0;
+      } catch (const IoError& error) {
+        return error.code();
+      }
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(read_bytes(c.file), c.code == 0 ? new_bytes_ : before);
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"new.dat", "old.dat"}));
+  set_flags(flags);
+  close(folder);
 }
 
 TEST_F(TextFileSaveTest, SaveKeepsHardLinksOneFile) {
