@@ -33,22 +33,17 @@ Totals CardRun::totals() const {
   return totals;
 }
 
-void CardRun::write_row(std::int32_t card, std::uint64_t cards) {
+void CardRun::write_row(std::int32_t card, std::uint64_t order) {
   const FamilyCheck check = check_card(win_no_, card);
-  const CardNumber number = six_digit_number(card);
-  // 順 counts in 32 bits, as the record does; it wraps after 4294967295 cards.
-  const auto order = static_cast<std::uint32_t>(cards);
-  const std::uint32_t duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order)
-                                                          : first_rows_.first_order(number, order);
+  const std::uint64_t duplicate_of = rows_ == Rows::kHits ? first_hit_rows_.first_order(card, order)
+                                                          : first_rows_.first_order(card, order);
   if (format_ == RowFormat::kCsv) {
     Entry entry = family_entry(card, check);
-    entry.order = order;
     entry.time = time_;
-    entry.duplicate_of = duplicate_of;
-    csv_.append_row(rows_out_->text(), entry);
+    csv_.append_row(rows_out_->text(), entry, order, duplicate_of);
   } else {
     char row[kTextRowRoom];
-    rows_out_->text().append(row, put_text_row(row, number, check, duplicate_of));
+    rows_out_->text().append(row, put_text_row(row, six_digit_number(card), check, duplicate_of));
   }
   rows_out_->written();
 }

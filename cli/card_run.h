@@ -26,6 +26,10 @@ class CardRun {
   CardRun(const WinNoTable& win_no, Rows rows, RowFormat format, Output* rows_out,
           bool count_duplicates);
 
+  // Goes on as a run that has counted `cards` cards already: the next card's
+  // 順 is cards + 1 (a run of billions of cards, without checking them).
+  void count_from(std::uint64_t cards) { cards_ = cards; }
+
   // The time that the entries checked from now on carry (seconds since the epoch).
   void set_time(std::int64_t time) { time_ = time; }
 
@@ -84,8 +88,8 @@ class CardRun {
     cards_ = cards;
   }
 
-  // `cards` counts the cards so far, this one included.
-  void write_row(std::int32_t card, std::uint64_t cards);
+  // `order` counts the cards so far, this one included: the row's 順.
+  void write_row(std::int32_t card, std::uint64_t order);
 
   const WinNoTable& win_no_;
   HitTable hit_table_;
@@ -96,7 +100,7 @@ class CardRun {
   // The 順 of each number's first row. With --hits only hit cards are rows; a
   // number that repeats has the same verdicts, so its first row is its first
   // card all the same, and the small table of hit cards serves.
-  DuplicateTracker first_rows_;
+  FirstRows first_rows_;
   HitRows first_hit_rows_;
   bool count_duplicates_;
   // One bit per number 0..999999, set once it is checked: the cards that are

@@ -1,6 +1,7 @@
 #include "cli/hit_rows.h"
 
 #include <algorithm>
+#include <new>
 
 #include "cli/hit_table.h"
 
@@ -38,13 +39,18 @@ std::optional<std::size_t> HitRows::slot(std::int32_t hit_card) const {
          static_cast<std::size_t>(place - other_cards_.begin());
 }
 
-std::uint32_t HitRows::first_order(std::int32_t hit_card, std::uint32_t order) {
+std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
   const std::optional<std::size_t> place = slot(hit_card);
   if (!place) return 0;  // no hit card: never a row of --hits
-  std::uint32_t& first = first_[*place];
+  std::uint64_t& first = first_[*place];
   if (first != 0) return first;
   first = order;
   return 0;
+}
+
+FirstRows::FirstRows()
+    : first_(static_cast<std::uint64_t*>(std::calloc(kCards, sizeof(std::uint64_t)))) {
+  if (!first_) throw std::bad_alloc();
 }
 
 }  // namespace tavelorin

@@ -3,11 +3,13 @@
 // small as the set of such cards. Only hit cards are rows there, and they are
 // few: the cards ending in one of class 4's hit tails (at most five of the 100
 // two-digit endings: 10,000 cards each) and the rest of classes 1 to 3's hits
-// (a few hundred). A slot per such card keeps the table at about 200 KB, where
+// (a few hundred). A slot per such card keeps the table at about 400 KB, where
 // a slot per number 000000..999999 would be 4 MB that every row reaches into
 // at random.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +23,7 @@ class HitRows {
 
   // As DuplicateTracker::first_order, for a card that hits some class; 0 for
   // any other card, which is not remembered.
-  std::uint32_t first_order(std::int32_t hit_card, std::uint32_t order);
+  std::uint64_t first_order(std::int32_t hit_card, std::uint64_t order);
 
  private:
   std::optional<std::size_t> slot(std::int32_t hit_card) const;
@@ -29,7 +31,31 @@ class HitRows {
   std::vector<std::int32_t> class4_tails_;        // the hit endings, ascending
   std::array<std::uint8_t, 100> class4_index_{};  // by ending: its place in class4_tails_ + 1
   std::vector<std::int32_t> other_cards_;         // hit cards of no hit ending, ascending
-  std::vector<std::uint32_t> first_;
+  std::vector<std::uint64_t> first_;
+};
+
+// The 順 of the first row of each card 1..999999, when every card is a row. A
+// run's 順 counts in 64 bits (it never wraps), so a slot is 8 bytes: 8 MB taken
+// from the system as zero pages, of which only the pages that cards fall in
+// are ever touched.
+class FirstRows {
+ public:
+  FirstRows();
+
+  // The 順 of the first row of `card`, or 0 when it has none yet, in which case
+  // `order` (> 0) is remembered as that first.
+  std::uint64_t first_order(std::int32_t card, std::uint64_t order) {
+    std::uint64_t& first = first_.get()[card];
+    if (first != 0) return first;
+    first = order;
+    return 0;
+  }
+
+ private:
+  struct Free {
+    void operator()(std::uint64_t* table) const { std::free(table); }
+  };
+  std::unique_ptr<std::uint64_t, Free> first_;
 };
 
 }  // namespace tavelorin

@@ -14,11 +14,14 @@ namespace {
 // few calls.
 constexpr std::size_t kBufferBytes = 256 * 1024;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-LineReader::LineReader(int fd, std::function<void()> before_wait)
+LineReader::LineReader(int fd, std::function<void()> before_wait, std::function<void()> arrived)
     : fd_(fd),
       before_wait_(std::move(before_wait)),
+      arrived_(std::move(arrived)),
       buffer_(kBufferBytes + sizeof(std::uint64_t)) {}
 
 bool LineReader::fill() {
@@ -33,6 +36,14 @@ bool LineReader::fill() {
     const ssize_t got = ::read(fd_, buffer_.data() + end_, kBufferBytes - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      if (arrived_) arrived_();
+      if (at_start_) {
+        const std::string_view head(buffer_.data(), end_);
+        // A part of the mark may come alone (a pipe written byte by byte): wait for the rest.
+        if (head.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(head)) continue;
+        at_start_ = false;
+        if (head.starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+      }
       return true;
     }
     if (got == 0) {

@@ -2,7 +2,9 @@
 // Lines of an input stream (a file, a pipe, a FIFO, a terminal) in bounded
 // memory: a line ends at LF, at CR, or at CR LF (one end); the last line needs
 // no end. A line longer than kMaxItemLineBytes is not kept: the rest of it is read
-// and dropped, and the line is reported as too long, however long it is.
+// and dropped, and the line is reported as too long, however long it is. A UTF-8
+// byte order mark at the start of the stream (lists saved by Notepad or a
+// spreadsheet) is no part of the first line.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +57,9 @@ class LineReader {
   // Reads from `fd`, which the caller keeps open. `before_wait` runs before
   // every read from the stream, which may wait for input: what is printed so far
   // reaches its reader first (a terminal, a program at the other end of a pipe).
-  LineReader(int fd, std::function<void()> before_wait);
+  // `arrived` runs after every read that brought bytes: the lines they end have
+  // arrived then (a card typed or scanned is stamped with that moment).
+  LineReader(int fd, std::function<void()> before_wait, std::function<void()> arrived = nullptr);
 
   // The next line; false at the end of the stream. Throws IoError on a read
   // error.
@@ -88,11 +92,13 @@ class LineReader {
 
   int fd_;
   std::function<void()> before_wait_;
+  std::function<void()> arrived_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   bool skip_lf_ = false;  // the last line ended at a CR: an LF right after belongs to it
   bool at_end_ = false;
+  bool at_start_ = true;  // no byte read yet that rules out a byte order mark
   std::uint64_t number_ = 0;
 };
 

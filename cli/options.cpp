@@ -1,11 +1,13 @@
 #include "cli/options.h"
 
-#include <getopt.h>
+#include <array>
+
+#include "cli/printable.h"
 
 namespace tavelorin {
+namespace {
 
-const char* help_text() {
-  return R"(使いかた: tavelorin-check [オプション] [項目…]
+constexpr std::string_view kHelpHead = R"(使いかた: tavelorin-check [オプション] [項目…]
 宝くじの番号を当選番号 (number.dat) と照合し、等ごとの あたり/はずれ/おしい と
 差 (…番違い) を、ウィンドウのファミリーモードと同じ規則で出します。
 
@@ -14,89 +16,181 @@ const char* help_text() {
   123450-123459   範囲: 始めから終わりまでの各くじ
   123450+10       連番: 123450 から 10枚
 空行と # で始まる行は読み飛ばします。項目がなければ標準入力を読みます。
-- は標準入力です。
+- は標準入力です。-- のあとはすべて項目です。
 
 オプション:
-  -n, --numbers FILE  当選番号のファイル (既定: ./number.dat)
-  -f, --file FILE     FILE の各行を項目として読む (- は標準入力; 何度でも)
-      --csv           照合記録と同じ列の CSV (UTF-8、BOMなし) を標準出力へ
-  -o, --output FILE   CSV を FILE へ (BOMつき、安全な保存: 古いか新しいかの全体)
-      --hits          あたりが1つ以上あるくじだけ
-      --summary       合計だけ (照合した枚数、等ごとのあたり、重複)
-  -h, --help          この説明
-  -V, --version       版
+)";
 
+constexpr std::string_view kHelpTail = R"(
 終了状態: 0 あたりが1枚以上、1 あたりなし、2 問題あり (悪い項目、
 当選番号ファイル、入出力)。悪い項目は標準エラーに <ファイル>:<行>: <内容> と出て、
 照合は続きます (引数は (arguments)、標準入力は (standard input))。
 )";
+
+void add_file(Options& options, const std::string& path) {
+  options.sources.push_back(path == "-" ? Source{Source::Kind::kStandardInput, {}}
+                                        : Source{Source::Kind::kFile, path});
 }
 
-Options parse_options(int argc, char** argv) {
-  enum { kCsv = 256, kHits, kSummary };
-  static const option kLong[] = {{"numbers", required_argument, nullptr, 'n'},
-                                 {"file", required_argument, nullptr, 'f'},
-                                 {"output", required_argument, nullptr, 'o'},
-                                 {"csv", no_argument, nullptr, kCsv},
-                                 {"hits", no_argument, nullptr, kHits},
-                                 {"summary", no_argument, nullptr, kSummary},
-                                 {"help", no_argument, nullptr, 'h'},
-                                 {"version", no_argument, nullptr, 'V'},
-                                 {nullptr, 0, nullptr, 0}};
-  Options options;
-  std::vector<Source> files;
-  opterr = 0;
-  optind = 0;  // a fresh scan, also when called again (tests)
-  for (;;) {
-    const int option = getopt_long(argc, argv, ":n:f:o:hV", kLong, nullptr);
-    if (option == -1) break;
-    switch (option) {
-      case 'n':
-        options.number_file = optarg;
-        break;
-      case 'f': {
-        const std::string path = optarg;
-        files.push_back(path == "-" ? Source{Source::Kind::kStandardInput, {}}
-                                    : Source{Source::Kind::kFile, path});
-        break;
-      }
-      case 'o':
-        options.output_file = optarg;
-        break;
-      case kCsv:
-        options.csv = true;
-        break;
-      case kHits:
-        options.hits = true;
-        break;
-      case kSummary:
-        options.summary = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case 'V':
-        options.version = true;
-        break;
-      case ':':
-        options.error = std::string("オプション ") + argv[optind - 1] + " には引数が要ります";
-        return options;
-      default:
-        options.error = std::string("知らないオプションです: ") + argv[optind - 1];
-        return options;
+constexpr std::array kOptions = {
+    OptionSpec{'n', "numbers", "FILE",
+               "当選番号のファイル (既定: ./number.dat、なければデータフォルダの number.dat)",
+               [](Options& o, const std::string& a) { o.number_file = a; }},
+    OptionSpec{'f', "file", "FILE", "FILE の各行を項目として読む (- は標準入力; 何度でも)",
+               &add_file},
+    OptionSpec{'\0', "csv", "", "照合記録と同じ列の CSV (UTF-8、BOMなし) を標準出力へ",
+               [](Options& o, const std::string&) { o.csv = true; }},
+    OptionSpec{'o', "output", "FILE",
+               "CSV を FILE へ (BOMつき、安全な保存: 古いか新しいかの全体; - は標準出力)",
+               [](Options& o, const std::string& a) { o.output_file = a; }},
+    OptionSpec{'\0', "hits", "", "あたりが1つ以上あるくじだけ",
+               [](Options& o, const std::string&) { o.hits = true; }},
+    OptionSpec{'\0', "summary", "", "合計だけ (照合した枚数、等ごとのあたり、重複)",
+               [](Options& o, const std::string&) { o.summary = true; }},
+    OptionSpec{'h', "help", "", "この説明", [](Options& o, const std::string&) { o.help = true; }},
+    OptionSpec{'V', "version", "", "版", [](Options& o, const std::string&) { o.version = true; }},
+};
+
+const OptionSpec* find_short(char name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.short_name != '\0' && spec.short_name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// An exact name, or the one option whose name it begins.
+const OptionSpec* find_long(std::string_view name) {
+  const OptionSpec* found = nullptr;
+  int prefixes = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.long_name == name) return &spec;
+    if (!name.empty() && spec.long_name.starts_with(name)) {
+      found = &spec;
+      ++prefixes;
     }
   }
-  for (int i = optind; i < argc; ++i) {
-    const std::string text = argv[i];
-    options.sources.push_back(text == "-" ? Source{Source::Kind::kStandardInput, {}}
-                                          : Source{Source::Kind::kArgument, text});
-  }
-  options.sources.insert(options.sources.end(), files.begin(), files.end());
-  if (options.sources.empty()) options.sources.push_back({Source::Kind::kStandardInput, {}});
-  if (options.summary && options.csv && options.output_file.empty()) {
-    options.error = "--summary は --csv と一緒には標準出力に出せません (-o FILE を使ってください)";
-  }
-  return options;
+  return prefixes == 1 ? found : nullptr;
 }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+class Parser {
+ public:
+  Parser(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  Options parse() {
+    bool items_only = false;
+    for (index_ = 1; index_ < argc_ && options_.error.empty(); ++index_) {
+      const std::string_view arg = argv_[index_];
+      if (items_only || arg.size() < 2 || arg[0] != '-' || is_digit(arg[1])) {
+        add_item(arg);
+      } else if (arg == "--") {
+        items_only = true;
+      } else if (arg.starts_with("--")) {
+        long_option(arg);
+      } else {
+        short_options(arg);
+      }
+    }
+    return finish();
+  }
+
+ private:
+  void add_item(std::string_view arg) {
+    items_.push_back(arg == "-" ? Source{Source::Kind::kStandardInput, {}}
+                                : Source{Source::Kind::kArgument, std::string(arg)});
+  }
+
+  void fail(std::string message) {
+    if (options_.error.empty()) options_.error = printable(message);
+  }
+
+  // The option's argument: `attached` when it came in the same argument, else the next argument.
+  void apply(const OptionSpec& spec, std::string_view written, const char* attached) {
+    if (spec.short_name == 'o') output_given_ = true;
+    if (spec.argument.empty()) {
+      spec.apply(options_, {});
+    } else if (attached != nullptr) {
+      spec.apply(options_, attached);
+    } else if (index_ + 1 < argc_) {
+      spec.apply(options_, argv_[++index_]);
+    } else {
+      fail("オプション " + std::string(written) + " には引数が要ります");
+    }
+  }
+
+  void long_option(std::string_view arg) {
+    const std::size_t equals = arg.find('=');
+    const std::string_view name =
+        arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+    const OptionSpec* spec = find_long(name);
+    if (spec == nullptr) return fail("知らないオプションです: " + std::string(arg));
+    const std::string written = "--" + std::string(spec->long_name);
+    if (equals == std::string_view::npos) return apply(*spec, written, nullptr);
+    if (spec->argument.empty()) return fail("オプション " + written + " は引数をとりません");
+    apply(*spec, written, argv_[index_] + equals + 1);
+  }
+
+  // "-hV", "-nFILE", "-n FILE".
+  void short_options(std::string_view arg) {
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+      const OptionSpec* spec = find_short(arg[i]);
+      if (spec == nullptr) return fail("知らないオプションです: " + std::string(arg));
+      if (!spec->argument.empty()) {
+        const std::string written = {'-', arg[i]};
+        return apply(*spec, written, i + 1 < arg.size() ? argv_[index_] + i + 1 : nullptr);
+      }
+      spec->apply(options_, {});
+    }
+  }
+
+  Options finish() {
+    if (!options_.error.empty()) return std::move(options_);
+    // The items of the arguments first, in their order, then the -f files.
+    std::vector<Source> files = std::move(options_.sources);
+    options_.sources = std::move(items_);
+    options_.sources.insert(options_.sources.end(), files.begin(), files.end());
+    if (options_.sources.empty()) options_.sources.push_back({Source::Kind::kStandardInput, {}});
+    if (options_.output_file == "-") {
+      options_.output_file.clear();
+      options_.csv = true;
+    } else if (options_.output_file.empty() && output_given_) {
+      options_.error = "出力ファイルの名前が空です (標準出力へは -o -)";
+      return std::move(options_);
+    }
+    if (options_.summary && options_.csv && options_.output_file.empty()) {
+      options_.error = "--summary は CSV と一緒には標準出力に出せません (-o FILE を使ってください)";
+    }
+    return std::move(options_);
+  }
+
+  int argc_;
+  char** argv_;
+  int index_ = 1;
+  Options options_;
+  std::vector<Source> items_;
+  bool output_given_ = false;  // an empty -o is no file, and not its absence
+};
+
+}  // namespace
+
+std::span<const OptionSpec> option_table() { return kOptions; }
+
+std::string help_text() {
+  constexpr std::size_t kHelpColumn = 22;
+  std::string text(kHelpHead);
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.short_name != '\0' ? std::string{' ', ' ', '-', spec.short_name, ','}
+                                                : std::string(5, ' ');
+    names += " --" + std::string(spec.long_name);
+    if (!spec.argument.empty()) names += " " + std::string(spec.argument);
+    names.resize(std::max(names.size() + 2, kHelpColumn), ' ');
+    text += names + std::string(spec.help) + "\n";
+  }
+  text += kHelpTail;
+  return text;
+}
+
+Options parse_options(int argc, char** argv) { return Parser(argc, argv).parse(); }
 
 }  // namespace tavelorin

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of tavelorin-check.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelorin {
@@ -14,8 +16,9 @@ struct Source {
 
 struct Options {
   std::vector<Source> sources;
-  std::string number_file = "number.dat";
-  std::string output_file;  // -o: the CSV goes there
+  // -n; empty when not given: ./number.dat, else the data folder's.
+  std::string number_file;
+  std::string output_file;  // -o FILE: the CSV goes there ("-o -" is --csv)
   bool csv = false;
   bool hits = false;
   bool summary = false;
@@ -24,9 +27,24 @@ struct Options {
   std::string error;  // a command line that cannot run: what is wrong, UTF-8
 };
 
+// One option: its names, its argument, its line of --help, and what it sets.
+struct OptionSpec {
+  char short_name;             // '\0' when it has none
+  std::string_view long_name;  // without the leading "--"
+  std::string_view argument;   // its name in --help; empty when it takes none
+  std::string_view help;       // UTF-8
+  void (*apply)(Options& options, const std::string& argument);
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> option_table();
+
+// Options may come anywhere among the items, as GNU programs take them; "--"
+// ends them. A "-" alone is standard input, and a "-" followed by a digit is an
+// item (a negative number is a bad item, reported at its place), not an option.
 Options parse_options(int argc, char** argv);
 
 // The text of --help, UTF-8.
-const char* help_text();
+std::string help_text();
 
 }  // namespace tavelorin

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "cli/card_run.h"
 #include "cli/item.h"
 #include "cli/line_reader.h"
+#include "cli/printable.h"
 #include "cli/text_format.h"
 #include "numbers/numbers.h"
 #include "runtime/cp932.h"
@@ -29,9 +31,10 @@ constexpr const char* kArgumentsName = "(arguments)";
 constexpr const char* kStandardInputName = "(standard input)";
 
 // Standard error, unbuffered: a message is one write. A failing write is let go,
-// there is nowhere left to tell of it.
+// there is nowhere left to tell of it. Control characters that came with a
+// file name or a line of a file are shown as '?'.
 void say(const std::string& text) {
-  const std::string line = text + "\n";
+  const std::string line = printable(text) + "\n";
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t wrote = ::write(2, line.data() + done, line.size() - done);
@@ -46,18 +49,16 @@ std::string sentence(const Error& error) { return utf8_from_cp932(error.message(
 
 class Runner {
  public:
-  Runner(const Options& options, const WinNoTable& win_no)
+  // The rows go to `save` when there is one, else to standard output.
+  Runner(const Options& options, const WinNoTable& win_no, std::unique_ptr<SaveStream> save)
       : options_(options),
-        save_(open_save(options.output_file, save_refusal_)),
+        save_(std::move(save)),
         stdout_(1),
         file_rows_(save_ ? Output(*save_) : Output(-1)),
-        cards_(win_no, rows(options, save_ != nullptr),
-               options.csv || !options.output_file.empty() ? RowFormat::kCsv : RowFormat::kText,
-               options.output_file.empty() ? &stdout_ : &file_rows_, options.summary) {}
+        cards_(win_no, rows(options), options.csv || save_ ? RowFormat::kCsv : RowFormat::kText,
+               save_ ? &file_rows_ : &stdout_, options.summary) {}
 
   int run() {
-    cards_.set_time(std::time(nullptr));
-    if (save_refusal_) report(options_.output_file + ": " + sentence(*save_refusal_));
     if (save_) {
       file_rows_.text().append(kCsvByteOrderMark);
       CsvWriter::append_header(file_rows_.text());
@@ -68,6 +69,7 @@ class Runner {
     for (const Source& source : options_.sources) {
       switch (source.kind) {
         case Source::Kind::kArgument:
+          cards_.set_time(std::time(nullptr));
           take(kArgumentsName, ++argument, source.text);
           break;
         case Source::Kind::kStandardInput:
@@ -80,29 +82,16 @@ class Runner {
     }
     if (options_.summary) append_totals(stdout_.text(), cards_.totals());
     stdout_.flush();
-    if (!options_.output_file.empty()) save_rows();
+    if (save_) save_rows();
     if (trouble_) return kStatusTrouble;
     return cards_.totals().any_win() ? kStatusWon : kStatusNoWin;
   }
 
  private:
-  // With -o the rows go only to the file: none when it cannot be saved.
-  static Rows rows(const Options& options, bool file_open) {
-    if (options.output_file.empty() ? options.summary : !file_open) return Rows::kNone;
+  // With -o the rows go only to the file, and --summary leaves them out of standard output.
+  static Rows rows(const Options& options) {
+    if (options.output_file.empty() && options.summary) return Rows::kNone;
     return options.hits ? Rows::kHits : Rows::kAll;
-  }
-
-  // The CSV file's save, streamed from its first row; null without -o, or when
-  // the file may not be saved (`refusal` tells why).
-  static std::unique_ptr<SaveStream> open_save(const std::string& path,
-                                               std::optional<IoError>& refusal) {
-    if (path.empty()) return nullptr;
-    try {
-      return std::make_unique<SaveStream>(path);
-    } catch (const IoError& error) {
-      refusal = error;
-      return nullptr;
-    }
   }
 
   void report(const std::string& text) {
@@ -121,10 +110,8 @@ class Runner {
   }
 
   void read_stream(const std::string& name, int fd) {
-    LineReader reader(fd, [this] {
-      stdout_.flush();
-      cards_.set_time(std::time(nullptr));
-    });
+    LineReader reader(
+        fd, [this] { stdout_.flush(); }, [this] { cards_.set_time(std::time(nullptr)); });
     LineReader::Line line;
     try {
       for (;;) {
@@ -156,7 +143,6 @@ class Runner {
   // place only now, whole: until then it holds its old bytes, and it keeps them
   // when a write failed.
   void save_rows() {
-    if (!save_) return;  // refused at the start, and told then
     file_rows_.flush();
     try {
       if (file_rows_.save_failure()) throw *file_rows_.save_failure();
@@ -167,7 +153,6 @@ class Runner {
   }
 
   const Options& options_;
-  std::optional<IoError> save_refusal_;
   std::unique_ptr<SaveStream> save_;
   Output stdout_;
   Output file_rows_;
@@ -192,6 +177,30 @@ bool load_numbers(const std::string& path, WinningNumbers& numbers) {
   return true;
 }
 
+// Whether both paths name one existing file (a link to it included).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The text to standard output, whole; false (told on standard error, unless the
+// reader went away) when it could not be written.
+bool print(std::string text) {
+  Output out(1);
+  out.text() = std::move(text);
+  try {
+    out.flush();
+  } catch (const OutputClosed&) {
+    return false;
+  } catch (const IoError& error) {
+    say("tavelorin-check: " + sentence(error));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int run(const Options& options) {
@@ -201,18 +210,30 @@ int run(const Options& options) {
     return kStatusTrouble;
   }
   if (options.help || options.version) {
-    Output out(1);
-    out.text() = options.help ? help_text() : "tavelorin-check " TAVELORIN_VERSION "\n";
-    try {
-      out.flush();
-    } catch (const OutputClosed&) {
-    }
-    return 0;
+    const bool printed =
+        print(options.help ? help_text() : std::string("tavelorin-check " TAVELORIN_VERSION "\n"));
+    return printed ? 0 : kStatusTrouble;
   }
+  const std::string number_file = options.number_file.empty() ? "number.dat" : options.number_file;
   WinningNumbers numbers;
-  if (!load_numbers(options.number_file, numbers)) return kStatusTrouble;
+  if (!load_numbers(number_file, numbers)) return kStatusTrouble;
+  // The CSV file's save, streamed from its first row. When it cannot be made,
+  // nothing is written anywhere.
+  std::unique_ptr<SaveStream> save;
+  if (!options.output_file.empty()) {
+    if (same_file(options.output_file, number_file)) {
+      say(options.output_file + ": 当選番号のファイルです。ほかの名前に書き出してください.");
+      return kStatusTrouble;
+    }
+    try {
+      save = std::make_unique<SaveStream>(options.output_file);
+    } catch (const IoError& error) {
+      say(options.output_file + ": " + sentence(error));
+      return kStatusTrouble;
+    }
+  }
   try {
-    return Runner(options, numbers.WinNo).run();
+    return Runner(options, numbers.WinNo, std::move(save)).run();
   } catch (const OutputClosed&) {
     return kStatusTrouble;  // the reader has gone: nothing more to say
   } catch (const IoError& error) {

@@ -107,7 +107,7 @@ void append_integer(std::string& out, Integer value) {
 }  // namespace
 
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
-                   std::uint32_t duplicate_of) {
+                   std::uint64_t duplicate_of) {
   const ColumnHeads& columns = column_heads();
   std::memcpy(at, number.data(), number.size());
   at += number.size();

@@ -12,9 +12,9 @@ namespace tavelorin {
 
 // The room a row may take: six places, four columns of at most 28 bytes (a
 // distance of eleven characters: -2147483648), the duplicate mark of at most
-// 19 ("  重複 4294967295"), the LF; and 32 bytes more, which the writing of a
-// row may scribble on before it ends.
-inline constexpr std::size_t kTextRowRoom = 6 + 4 * 28 + 19 + 1 + 32;
+// 29 ("  重複 18446744073709551615"), the LF; and 32 bytes more, which the writing
+// of a row may scribble on before it ends.
+inline constexpr std::size_t kTextRowRoom = 6 + 4 * 28 + 29 + 1 + 32;
 
 // One card, aligned in columns: the number, then each class's verdict and
 // distance (right-aligned in six places), then the 順 of its first check if it
@@ -22,7 +22,7 @@ inline constexpr std::size_t kTextRowRoom = 6 + 4 * 28 + 19 + 1 + 32;
 //   123443  1等 おしい     13  2等 はずれ  11098  3等 はずれ    878  4等 あたり      0  重複 1
 // Written at `at`, which has kTextRowRoom bytes of room; returns the row's end.
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
-                   std::uint32_t duplicate_of);
+                   std::uint64_t duplicate_of);
 
 // The totals, one per line:
 //   照合 12枚 / 1等 0枚 / 2等 1枚 / 3等 0枚 / 4等 3枚 / 重複 1枚

@@ -1,10 +1,14 @@
 // tavelorin-check's input on any bytes: the line reader against a model of its
-// line ends written here, and every line's item against the item rules' shape.
+// line ends written here, every line's item against the item rules' shape, and
+// the lines as a command line.
 // - lines end at LF, CR or CR LF, the last one needs no end; a line over the
 //   limit comes out empty and marked too long, and is numbered like any other;
+//   a UTF-8 byte order mark at the very start is no part of the first line;
 // - a card item lies in 1..999999, a range or set never runs past 999999;
 // - a bad item's message is valid UTF-8 without control characters, whatever
-//   bytes the line held.
+//   bytes the line held;
+// - as arguments, the lines parse without fault: a '-' followed by a digit is
+//   an item, never an option, and what is wrong is said in printable UTF-8.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 
 #include "cli/item.h"
 #include "cli/line_reader.h"
+#include "cli/options.h"
 
 namespace {
 
@@ -27,7 +32,8 @@ void require(bool condition) {
 std::vector<std::string> model_lines(std::string_view bytes) {
   std::vector<std::string> lines;
   std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (std::size_t i = start; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' || bytes[i] == '\n') {
       lines.push_back(line);
       line.clear();
@@ -66,6 +72,36 @@ bool printable_utf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+// Whether the argument is an option (or a cluster of them) that takes the next
+// argument as its value.
+bool takes_next(std::string_view a) {
+  const auto table = tavelorin::option_table();
+  if (a.starts_with("--")) {
+    if (a.find('=') != a.npos) return false;
+    const std::string_view name = a.substr(2);
+    int matches = 0;
+    bool argument = false;
+    for (const auto& spec : table) {
+      if (spec.long_name == name) return !spec.argument.empty();
+      if (!name.empty() && spec.long_name.starts_with(name)) {
+        ++matches;
+        argument = !spec.argument.empty();
+      }
+    }
+    return matches == 1 && argument;
+  }
+  if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) return false;
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    const tavelorin::OptionSpec* found = nullptr;
+    for (const auto& spec : table) {
+      if (spec.short_name != '\0' && spec.short_name == a[i]) found = &spec;
+    }
+    if (found == nullptr) return false;
+    if (!found->argument.empty()) return i + 1 == a.size();
+  }
+  return false;
 }
 
 }  // namespace
@@ -110,5 +146,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(count == expected.size());
   close(fd);
+
+  // The same lines as a command line (the first few: it is the parse that is fuzzed).
+  std::vector<std::string> arguments = {"tavelorin-check"};
+  for (std::size_t i = 0; i < expected.size() && i < 16; ++i) {
+    if (expected[i].find('\0') == std::string::npos) arguments.push_back(expected[i]);
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const tavelorin::Options options =
+      tavelorin::parse_options(static_cast<int>(arguments.size()), argv.data());
+  require(printable_utf8(options.error));
+  if (options.error.empty()) {
+    // Every argument of a '-' and a digit that no option took is an item, in its place.
+    std::vector<std::string> items;
+    for (const tavelorin::Source& source : options.sources) {
+      if (source.kind == tavelorin::Source::Kind::kArgument) items.push_back(source.text);
+    }
+    std::vector<std::string> negative;
+    bool option_argument = false, items_only = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      const std::string& a = arguments[i];
+      if (option_argument) {
+        option_argument = false;
+      } else if (!items_only && takes_next(a)) {
+        option_argument = true;
+      } else if (!items_only && a == "--") {
+        items_only = true;
+      } else if (a.size() >= 2 && a[0] == '-' && a[1] >= '0' && a[1] <= '9') {
+        negative.push_back(a);
+      }
+    }
+    std::size_t found = 0;
+    for (const std::string& item : items) {
+      if (found < negative.size() && item == negative[found]) ++found;
+    }
+    require(found == negative.size());
+  }
   return 0;
 }

@@ -38,7 +38,16 @@ std::string iso8601_local_time(std::int64_t time) {
   const std::time_t seconds = static_cast<std::time_t>(time);
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return {};
-  const long offset_minutes = local.tm_gmtoff / 60;
+  // ISO 8601 writes an offset in whole minutes, under 24 hours. An offset with
+  // seconds (local mean time) is rounded to the nearest minute, and the time is
+  // written in that offset, so that time and offset together still name the
+  // exact instant; an offset the notation cannot hold is written as UTC.
+  long offset_minutes = (local.tm_gmtoff + (local.tm_gmtoff < 0 ? -30 : 30)) / 60;
+  if (offset_minutes <= -24 * 60 || offset_minutes >= 24 * 60) offset_minutes = 0;
+  if (offset_minutes * 60 != local.tm_gmtoff) {
+    const std::time_t shifted = static_cast<std::time_t>(time + offset_minutes * 60);
+    if (gmtime_r(&shifted, &local) == nullptr) return {};
+  }
   const long offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
   char text[64];
   const int length = std::snprintf(
@@ -51,11 +60,16 @@ std::string iso8601_local_time(std::int64_t time) {
 void CsvWriter::append_header(std::string& out) { out.append(kHeader); }
 
 void CsvWriter::append_row(std::string& out, const Entry& entry) {
+  append_row(out, entry, entry.order, entry.duplicate_of);
+}
+
+void CsvWriter::append_row(std::string& out, const Entry& entry, std::uint64_t order,
+                           std::uint64_t duplicate_of) {
   if (last_time_text_.empty() || entry.time != last_time_) {
     last_time_ = entry.time;
     last_time_text_ = iso8601_local_time(entry.time);
   }
-  append_integer(out, entry.order);
+  append_integer(out, order);
   out.push_back(',');
   out.append(last_time_text_);
   out.push_back(',');
@@ -71,7 +85,7 @@ void CsvWriter::append_row(std::string& out, const Entry& entry) {
     if (entry.has_distances()) append_integer(out, entry.distances[k]);
   }
   out.push_back(',');
-  if (entry.duplicate_of != 0) append_integer(out, entry.duplicate_of);
+  if (duplicate_of != 0) append_integer(out, duplicate_of);
   out.append("\r\n");
 }
 

@@ -33,6 +33,10 @@ class CsvWriter {
  public:
   static void append_header(std::string& out);
   void append_row(std::string& out, const Entry& entry);
+  // The same row with its 順 and duplicate mark counted in 64 bits, as a run of
+  // tavelorin-check counts its cards, in place of the entry's own.
+  void append_row(std::string& out, const Entry& entry, std::uint64_t order,
+                  std::uint64_t duplicate_of);
 
  private:
   // The last time written and its text: the entries of a sitting or a run
@@ -46,7 +50,10 @@ class CsvWriter {
 void append_csv_field(std::string& out, std::string_view field);
 
 // The local time of `time` (seconds since the epoch) in ISO 8601 with the
-// offset: "2026-12-12T21:43:11+09:00". Empty for a time the C library cannot
+// offset: "2026-12-12T21:43:11+09:00". An offset with seconds is rounded to the
+// nearest minute and the time written in that offset, so that the text names
+// the exact instant; an offset of 24 hours or more, which ISO 8601 cannot
+// write, gives the time in UTC (+00:00). Empty for a time the C library cannot
 // convert.
 std::string iso8601_local_time(std::int64_t time);
 

@@ -83,8 +83,7 @@ TEST(HitRows, EachHitCardRemembersItsFirstRow) {
       }
     }
     for (std::size_t i = 0; i < hit_cards.size(); ++i) {
-      ASSERT_EQ(rows.first_order(hit_cards[i], static_cast<std::uint32_t>(i + 1)), 0u)
-          << hit_cards[i];
+      ASSERT_EQ(rows.first_order(hit_cards[i], i + 1), 0u) << hit_cards[i];
     }
     for (std::size_t i = 0; i < hit_cards.size(); ++i) {
       ASSERT_EQ(rows.first_order(hit_cards[i], 1000000), i + 1) << hit_cards[i];

@@ -7,6 +7,7 @@ peak resident memory that the kernel reports for the child.
 """
 
 import csv
+import datetime
 import io
 import os
 import pty
@@ -15,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 PROGRAM = None
@@ -398,6 +400,148 @@ class Hostile(WithNumbers):
         process.stderr.close()
         self.assertEqual(process.wait(HANG_GUARD_S), 2)
         self.assertEqual(err, b"")
+
+
+class Manners(WithNumbers):
+    """Our command line's manners: where its input, output and messages go."""
+
+    def test_items_that_look_like_options(self):
+        cases = [
+            # A '-' and digits is an item: a bad one at its place, and checking goes on.
+            (
+                ["123456", "-5", "000001"],
+                [ROW["123456"], ROW["000001"]],
+                f"(arguments):2: {SIX}\n",
+                2,
+            ),
+            (["-000001-5", "000027"], [ROW["000027"]], f"(arguments):1: {SIX}\n", 2),
+            (["--", "-n", "000027"], [ROW["000027"]], "(arguments):1: '-n' は整数ではありません\n", 2),
+        ]
+        for args, lines, err, status in cases:
+            with self.subTest(args=args):
+                r = self.check(args)
+                self.assertEqual((r.out.splitlines(), r.err, r.status), (lines, err, status))
+        for args, named in ((["-x9", "123456"], "-x9"), (["-n", "number.dat", "-hx"], "-hx")):
+            with self.subTest(args=args):
+                r = self.check(args)
+                self.assertEqual((r.status, r.out), (2, ""))
+                self.assertTrue(r.err.startswith(f"tavelorin-check: 知らないオプションです: {named}\n"))
+
+    def test_a_byte_order_mark_starts_no_item(self):
+        with open(self.path("notepad.txt"), "wb") as f:
+            f.write(b"\xef\xbb\xbf000001\r\n\xef\xbb\xbf123456\r\n")
+        r = self.check(["-f", "notepad.txt", "-"], stdin=b"\xef\xbb\xbf000027\n")
+        self.assertEqual(r.out.splitlines(), [ROW["000027"], ROW["000001"]])
+        # Only at the start of a stream: inside, it is a bad item, shown as it is.
+        self.assertEqual(r.err, "notepad.txt:2: '\ufeff123456' は整数ではありません\n")
+
+    def test_the_mark_split_over_reads(self):
+        # A pipe that brings the mark one byte at a time.
+        process = subprocess.Popen(
+            [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=self.cwd
+        )
+        for byte in b"\xef\xbb\xbf":
+            process.stdin.write(bytes([byte]))
+            process.stdin.flush()
+            time.sleep(0.05)
+        out, _ = process.communicate(b"000027\n", HANG_GUARD_S)
+        self.assertEqual((out.decode().splitlines(), process.returncode), ([ROW["000027"]], 0))
+
+    def test_a_card_is_stamped_when_its_line_arrives(self):
+        # A scanner that reads a card every 1.5 s: each row carries its own card's second.
+        process = subprocess.Popen(
+            [PROGRAM, "--csv"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=self.cwd
+        )
+        sent = []
+        for card in (b"000001\n", b"000027\n"):
+            time.sleep(1.5)
+            sent.append(time.time())
+            process.stdin.write(card)
+            process.stdin.flush()
+        out, _ = process.communicate(None, HANG_GUARD_S)
+        rows = list(csv.reader(io.StringIO(out.decode(), newline="")))[1:]
+        stamps = [datetime.datetime.fromisoformat(row[1]).timestamp() for row in rows]
+        self.assertEqual(len(stamps), 2)
+        for stamp, moment in zip(stamps, sent):
+            self.assertGreaterEqual(stamp, int(moment))
+            self.assertLessEqual(stamp, moment + 1)
+
+    def test_help_and_version_that_cannot_be_written(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option=option), open("/dev/full", "wb") as full:
+                process = subprocess.run(
+                    [PROGRAM, option], stdout=full, stderr=subprocess.PIPE, cwd=self.cwd
+                )
+                self.assertEqual(process.returncode, 2)
+                self.assertEqual(process.stderr.decode("utf-8"), "tavelorin-check: ﾃﾞｨｽｸがいっぱいです.\n")
+
+    def test_odd_output_targets(self):
+        os.symlink("number.dat", self.path("link.dat"))
+        with open(self.path("other.dat"), "wb") as f:
+            f.write(NUMBER_DAT.encode("cp932"))
+        numbers = NUMBER_DAT.encode("cp932")
+        refused = "当選番号のファイルです。ほかの名前に書き出してください.\n"
+        empty = "tavelorin-check: 出力ファイルの名前が空です (標準出力へは -o -)\n"
+        empty += "詳しくは tavelorin-check --help\n"
+        cases = [
+            (["-o", "", "000001"], empty),
+            (["--output=", "000001"], empty),
+            (["-o", "number.dat", "000001"], "number.dat: " + refused),
+            (["-o", "link.dat", "000001"], "link.dat: " + refused),
+            (["-n", "other.dat", "-o", "other.dat", "000001"], "other.dat: " + refused),
+            # A save that cannot start writes nothing anywhere, with --csv or without.
+            (["--csv", "-o", "/missing/x.csv", "000001"], "/missing/x.csv: ﾌｧｲﾙが見つかりません.\n"),
+            (["--summary", "-o", "/missing/x.csv", "000001"], "/missing/x.csv: ﾌｧｲﾙが見つかりません.\n"),
+        ]
+        for args, err in cases:
+            with self.subTest(args=args):
+                r = self.check(args)
+                self.assertEqual((r.status, r.out, r.err), (2, "", err))
+                for name in ("number.dat", "other.dat"):
+                    with open(self.path(name), "rb") as f:
+                        self.assertEqual(f.read(), numbers)
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["link.dat", "number.dat", "other.dat"])
+        # "-o -" is standard output, as a CSV without the mark.
+        r = self.check(["-o", "-", "000001"])
+        self.assertEqual(r.status, 1)
+        self.assertTrue(r.out.startswith(Outputs.HEADER + "\r\n"))
+        self.assertEqual(r.out.count("\r\n"), 2)
+
+    def test_control_characters_of_files_are_not_passed_to_the_terminal(self):
+        lines = NUMBER_DAT.split("\r\n")
+        lines[2] = "\x1b]0;owned\x07"
+        with open(self.path("number.dat"), "wb") as f:
+            f.write("\r\n".join(lines).encode("cp932"))
+        r = self.check(["123456"])
+        self.assertEqual((r.status, r.err), (2, "number.dat: '?]0;owned?' は整数ではありません.\n"))
+        r = self.check(["-n", "\x1b[2Jnumbers", "123456"])
+        self.assertEqual(r.err, "?[2Jnumbers: ﾌｧｲﾙが見つかりません.\n")
+
+    def test_closed_standard_descriptors_are_not_taken_by_files(self):
+        # The totals, or a bad item's message, never land in the CSV or stop it, on
+        # either route of the save (a hard-linked target is rewritten in place).
+        for linked in (False, True):
+            for closed, items, status in ((">&-", "--summary 000001", 1), ("2>&-", "x 000001", 2)):
+                with self.subTest(closed=closed, linked=linked):
+                    for name in ("out.csv", "link.csv"):
+                        if os.path.exists(self.path(name)):
+                            os.remove(self.path(name))
+                    with open(self.path("out.csv"), "w") as f:
+                        f.write("old")
+                    if linked:
+                        os.link(self.path("out.csv"), self.path("link.csv"))
+                    script = f"exec '{PROGRAM}' -o out.csv {items} {closed}"
+                    process = subprocess.run(
+                        ["sh", "-c", script], cwd=self.cwd, capture_output=True
+                    )
+                    with open(self.path("out.csv"), "rb") as f:
+                        data = f.read()
+                    self.assertTrue(
+                        data.startswith(b"\xef\xbb\xbf" + Outputs.HEADER.encode()), data
+                    )
+                    self.assertEqual(data.count(b"\r\n"), 2, data)
+                    self.assertTrue(data.endswith(b",2,12344,1233,6,\r\n"), data)
+                    self.assertEqual((process.returncode, process.stdout), (status, b""))
 
 
 if __name__ == "__main__":

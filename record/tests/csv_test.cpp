@@ -102,6 +102,16 @@ TEST(RecordCsv, LocalTimeCarriesItsOffset) {
       {"IST-5:30", kEvening, "2026-12-12T18:13:11+05:30"},
       {"NST3:30", kEvening, "2026-12-12T09:13:11-03:30"},
       {"JST-9", 1798761600 - 1, "2027-01-01T08:59:59+09:00"},  // 2026-12-31 23:59:59 UTC
+      // Offsets with seconds: the offset rounded to the minute, the time in that
+      // offset, so that both together still say 12:43:11 UTC.
+      {"LMT-9:18:59", kEvening, "2026-12-12T22:02:11+09:19"},
+      {"LMT-9:18:29", kEvening, "2026-12-12T22:01:11+09:18"},
+      {"LMT5:30:30", kEvening, "2026-12-12T07:12:11-05:31"},
+      {"LMT-23:59:29", kEvening, "2026-12-13T12:42:11+23:59"},
+      // 24 hours or more: no ISO 8601 offset, so UTC.
+      {"XXX-24", kEvening, "2026-12-12T12:43:11+00:00"},
+      {"XXX-24:59:59", kEvening, "2026-12-12T12:43:11+00:00"},
+      {"XXX23:59:45", kEvening, "2026-12-12T12:43:11+00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
