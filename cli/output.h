@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/errors.h"
-#include "runtime/text_file_save.h"
+#include "runtime/safe_save.h"
 
 namespace tavelorin {
 

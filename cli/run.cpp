@@ -18,7 +18,7 @@
 #include "numbers/numbers.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
-#include "runtime/text_file_save.h"
+#include "runtime/safe_save.h"
 
 #ifndef TAVELORIN_VERSION
 #define TAVELORIN_VERSION "unknown"

@@ -7,8 +7,8 @@
 
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
+#include "runtime/safe_save.h"
 #include "runtime/text_file.h"
-#include "runtime/text_file_save.h"
 
 namespace tavelorin {
 

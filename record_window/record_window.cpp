@@ -17,7 +17,7 @@
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
-#include "runtime/text_file_save.h"
+#include "runtime/safe_save.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Text files of the run time: line-by-line reading by the program's splitting
-// rules (the safe save is in runtime/text_file_save.h). Every failure throws
+// rules (the safe save is in runtime/safe_save.h). Every failure throws
 // IoError. Only regular files are read: a pipe, a device, a socket or a directory
 // in the file's place is refused as access denied (5), without waiting on it.
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "runtime/text_file_save.h"
+#include "runtime/safe_save.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextFileSaveTest : public testing::ScratchDirTest {
+class SafeSaveTest : public testing::ScratchDirTest {
  protected:
   static fs::perms mode_of(const std::string& path) { return fs::status(path).permissions(); }
   // The save's result as a number: 0, or the code of its I/O error.
@@ -67,7 +67,7 @@ class TextFileSaveTest : public testing::ScratchDirTest {
   const std::string new_bytes_ = "new line one\r\n\r\nnew line three\r\n";  // 32 bytes
 };
 
-TEST_F(TextFileSaveTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
+TEST_F(SafeSaveTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
   write_bytes("real.dat", old_bytes_);
   fs::permissions("real.dat", fs::perms(0640));
   fs::create_symlink("real.dat", "number.dat");
@@ -81,7 +81,7 @@ TEST_F(TextFileSaveTest, SaveKeepsModeAndSymlinkAndLeavesNoTemporary) {
 }
 
 // Bytes are written as given, with no terminator added, over a longer old file too.
-TEST_F(TextFileSaveTest, SaveFileWritesTheBytesExactly) {
+TEST_F(SafeSaveTest, SaveFileWritesTheBytesExactly) {
   write_bytes("out.csv", "an old and longer content\r\n");
   const std::string bytes("a,b\n1,\0\x1A", 9);
   save_file("out.csv", bytes);
@@ -91,7 +91,7 @@ TEST_F(TextFileSaveTest, SaveFileWritesTheBytesExactly) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"new.csv", "out.csv"}));
 }
 
-TEST_F(TextFileSaveTest, SaveIntoDirectoryThatRefusesNewFiles) {
+TEST_F(SafeSaveTest, SaveIntoDirectoryThatRefusesNewFiles) {
   write_bytes("number.dat", old_bytes_);
   // Read-only for its owner too, so that an ordinary user running the test meets
   // the same refusals as "nobody" does when root runs it.
@@ -112,7 +112,7 @@ TEST_F(TextFileSaveTest, SaveIntoDirectoryThatRefusesNewFiles) {
   EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
 }
 
-TEST_F(TextFileSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
+TEST_F(SafeSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
   const struct {
     const char* name;
     bool in_place;  // the directory is made read-only
@@ -147,7 +147,7 @@ TEST_F(TextFileSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
 // old when the stream is dropped before it, and when a write fails part way (the
 // file-size limit, as a full disk would), the failure told again by the next
 // call. No file of the save's own is left in any case.
-TEST_F(TextFileSaveTest, StreamedSaveIsOldOrNewWhole) {
+TEST_F(SafeSaveTest, StreamedSaveIsOldOrNewWhole) {
   const std::string piece = "0123456789abcdef\r\n";  // 18 bytes
   constexpr int kPieces = 1000;
   std::string all_pieces;
@@ -199,7 +199,7 @@ TEST_F(TextFileSaveTest, StreamedSaveIsOldOrNewWhole) {
 // starts with the complete old or new lines (in place, a longer old file may keep
 // its tail until the next save cuts it), never empty or cut short, and no file of
 // the save's own is left once the next save has run.
-TEST_F(TextFileSaveTest, KilledSaveLeavesOldOrNewLines) {
+TEST_F(SafeSaveTest, KilledSaveLeavesOldOrNewLines) {
   const std::vector<std::string> short_lines = {"1", "2", "3"};
   const std::vector<std::string> long_lines = {"a much longer first line", "and a second", "3"};
   const std::string short_bytes = "1\r\n2\r\n3\r\n";
@@ -243,7 +243,7 @@ TEST_F(TextFileSaveTest, KilledSaveLeavesOldOrNewLines) {
 // A file system may refuse to rename a new file over the old one for reasons
 // nobody foresees (some FUSE and network mounts). Then the save rewrites the file
 // in place, or creates it, and the new file it made is gone.
-TEST_F(TextFileSaveTest, RefusedRenameFallsBackToWritingInPlace) {
+TEST_F(SafeSaveTest, RefusedRenameFallsBackToWritingInPlace) {
   static int refusal = 0;
   ReplacementFile::replace_rename_for_tests([](const char*, const char*) {
     errno = refusal;
@@ -266,7 +266,7 @@ TEST_F(TextFileSaveTest, RefusedRenameFallsBackToWritingInPlace) {
 // A folder with the append-only attribute takes new files but never lets a name
 // go: no rename, no removal. The save writes in place there without ever naming
 // a file of its own, and when that fails too the old file stays as it was.
-TEST_F(TextFileSaveTest, SaveInAppendOnlyFolder) {
+TEST_F(SafeSaveTest, SaveInAppendOnlyFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to set the append-only attribute";
   const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
@@ -312,7 +312,7 @@ TEST_F(TextFileSaveTest, SaveInAppendOnlyFolder) {
   close(folder);
 }
 
-TEST_F(TextFileSaveTest, SaveKeepsHardLinksOneFile) {
+TEST_F(SafeSaveTest, SaveKeepsHardLinksOneFile) {
   write_bytes("number.dat", old_bytes_);
   fs::create_hard_link("number.dat", "other.dat");
   EXPECT_EQ(save(new_lines_), 0);
@@ -325,7 +325,7 @@ TEST_F(TextFileSaveTest, SaveKeepsHardLinksOneFile) {
 // this process loads it again and again: every load is one set whole, never a mix
 // of two saves. Long lines make a load take many reads, so that a save landing
 // between two of them shows.
-TEST_F(TextFileSaveTest, LoadsDuringInPlaceSavesAreWhole) {
+TEST_F(SafeSaveTest, LoadsDuringInPlaceSavesAreWhole) {
   const std::vector<std::string> set_a(3, std::string(200000, 'a'));
   const std::vector<std::string> set_b(3, std::string(150000, 'b'));
   write_text_file("number.dat", set_a);
@@ -366,7 +366,7 @@ TEST_F(TextFileSaveTest, LoadsDuringInPlaceSavesAreWhole) {
 // A lock that another holds and never gives up (a save stopped mid-way, or a
 // hostile process) makes a load and an in-place save give up, after a bounded
 // wait, as access denied; the file stays as it was.
-TEST_F(TextFileSaveTest, LockHeldForEverIsGivenUpOn) {
+TEST_F(SafeSaveTest, LockHeldForEverIsGivenUpOn) {
   write_bytes("number.dat", old_bytes_);
   fs::create_hard_link("number.dat", "other.dat");
   const struct {
@@ -407,7 +407,7 @@ TEST_F(TextFileSaveTest, LockHeldForEverIsGivenUpOn) {
 // containers sharing the folder): neither's clean-up takes the other's live
 // temporary for a leftover, so every save succeeds, and none is left behind. With
 // /proc hidden the temporaries are named from the start.
-TEST_F(TextFileSaveTest, SaversInTwoPidNamespacesLeaveEachOtherAlone) {
+TEST_F(SafeSaveTest, SaversInTwoPidNamespacesLeaveEachOtherAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make pid namespaces";
   constexpr int kSaves = 1000;
   for (const bool hide_proc : {false, true}) {
@@ -446,7 +446,7 @@ TEST_F(TextFileSaveTest, SaversInTwoPidNamespacesLeaveEachOtherAlone) {
 
 // Another user saves a file of root's that they may write: the file keeps its
 // owner, group and mode, in a sticky directory (which refuses the rename) too.
-TEST_F(TextFileSaveTest, SaveByAnotherUserKeepsTheOwner) {
+TEST_F(SafeSaveTest, SaveByAnotherUserKeepsTheOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
   for (const auto directory : {fs::perms(0777), fs::perms(01777)}) {
     SCOPED_TRACE(::testing::PrintToString(static_cast<int>(directory)));
@@ -467,7 +467,7 @@ TEST_F(TextFileSaveTest, SaveByAnotherUserKeepsTheOwner) {
 
 // A file mounted over number.dat (a container's single-file volume) cannot be
 // renamed over: it is rewritten in place, and the mounted file holds the new lines.
-TEST_F(TextFileSaveTest, SaveOntoMountPointWritesThrough) {
+TEST_F(SafeSaveTest, SaveOntoMountPointWritesThrough) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file";
   write_bytes("number.dat", old_bytes_);
   write_bytes("volume.dat", old_bytes_);
@@ -486,7 +486,7 @@ TEST_F(TextFileSaveTest, SaveOntoMountPointWritesThrough) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"number.dat", "volume.dat"}));
 }
 
-TEST_F(TextFileSaveTest, SaveOntoPipeOrDirectoryIsRefused) {
+TEST_F(SafeSaveTest, SaveOntoPipeOrDirectoryIsRefused) {
   expect_save_refused_and_untouched(
       "pipe", [](const char* path) { return mkfifo(path, 0666); }, fs::file_type::fifo);
   expect_save_refused_and_untouched(
@@ -495,7 +495,7 @@ TEST_F(TextFileSaveTest, SaveOntoPipeOrDirectoryIsRefused) {
 
 // A device node of its own (a twin of /dev/null), so that a fault cannot harm the
 // system's.
-TEST_F(TextFileSaveTest, SaveOntoDeviceIsRefused) {
+TEST_F(SafeSaveTest, SaveOntoDeviceIsRefused) {
   if (mknod("probe", S_IFCHR | 0666, makedev(1, 3)) != 0) {
     GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
   }

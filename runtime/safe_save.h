@@ -1,7 +1,7 @@
 #pragma once
-// The safe save of a text file. Only a regular file is written: a pipe, a device,
-// a socket or a directory in the file's place is refused as access denied (5),
-// without waiting on it and without touching it.
+// The safe save of a file, whatever bytes it holds. Only a regular file is written: a pipe, a
+// device, a socket or a directory in the file's place is refused as access denied (5), without
+// waiting on it and without touching it.
 #include <memory>
 #include <string>
 #include <string_view>

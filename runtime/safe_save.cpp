@@ -1,4 +1,4 @@
-#include "runtime/text_file_save.h"
+#include "runtime/safe_save.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
