@@ -45,8 +45,7 @@ void Form::set_client_size(int width, int height) { setFixedSize(width, height);
 
 void Form::set_outer_bounds(int left, int top, int width, int height) {
   move(left, top);
-  resize(width - 2 * detail::kFrameBorder,
-         height - 2 * detail::kFrameBorder - detail::kFrameCaption);
+  resize(width - 2 * kFrameBorder, height - 2 * kFrameBorder - kFrameCaption);
 }
 
 void Form::set_fixed_border() {
@@ -73,6 +72,18 @@ void Form::set_background(Colour colour) {
 }
 
 void Form::set_default_button(Button* button) { default_button_ = button; }
+
+void Form::set_default_button(QWidget* field, Button* button) {
+  for (FieldDefault& known : field_defaults_) {
+    if (known.field == field) {
+      known.button = button;
+      return;
+    }
+  }
+  field_defaults_.push_back({field, button});
+}
+
+void Form::set_escape_action(std::function<void()> action) { escape_action_ = std::move(action); }
 
 void Form::set_tab_order(std::initializer_list<QWidget*> controls) {
   QWidget* previous = nullptr;
@@ -153,9 +164,18 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::keyPressEvent(QKeyEvent* event) {
   // Reaches the form when the focused control did not take it.
-  if (!detail::take_enter_or_escape(*event, focusWidget(), default_button_)) {
-    QWidget::keyPressEvent(event);
+  QWidget* focused = focusWidget();
+  Button* default_button = default_button_;
+  for (const FieldDefault& known : field_defaults_) {
+    if (known.field == focused) default_button = known.button;
   }
+  if (detail::take_enter_or_escape(*event, focused, default_button)) {
+    if (event->key() == Qt::Key_Escape && escape_action_ && detail::is_plain(*event)) {
+      detail::guard_event(escape_action_);
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 // Keys go to the focused control first: the form watches each of its controls

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/form_modal.h"
 #include "platform/look.h"
@@ -53,8 +54,14 @@ class Form : public QWidget {
   WindowRole window_role() const { return window_role_; }
 
   // Enter pressed while the focus is not on another push button presses this button.
-  // Escape never closes a form.
   void set_default_button(Button* button);
+  // Enter pressed in `field` presses `button` instead of the form's default button
+  // (none: Enter in the field does nothing).
+  void set_default_button(QWidget* field, Button* button);
+  // Escape (without Ctrl, Alt or Shift) that no control took runs `action`, inside
+  // the error guard. Without an action Escape does nothing: it never closes a form
+  // by itself.
+  void set_escape_action(std::function<void()> action);
   // Alt with a key, wherever the focus is in the form: when the key is the "&" letter
   // of a visible, enabled button's (or check box's) caption as it is at that moment,
   // it is clicked at once, before the next key is handled, and the focus stays where
@@ -92,6 +99,12 @@ class Form : public QWidget {
   WindowRole window_role_ = WindowRole::Frame;
   Form* owner_ = nullptr;
   Button* default_button_ = nullptr;
+  struct FieldDefault {
+    QWidget* field;
+    Button* button;
+  };
+  std::vector<FieldDefault> field_defaults_;
+  std::function<void()> escape_action_;
   QWidget* first_focus_ = nullptr;
   int modal_result_ = kResultNone;
   bool centred_at_first_show_ = false;

@@ -62,4 +62,8 @@ bool take_enter_or_escape(QKeyEvent& event, QWidget* focus, QPushButton* default
   }
 }
 
+bool is_plain(const QKeyEvent& event) {
+  return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 }  // namespace ui::detail

@@ -20,7 +20,11 @@ bool take_alt_key(const QWidget& form, QKeyEvent& event);
 
 // Enter and Escape that reached the form (no control took them). Enter presses
 // the focused push button, else `default_button`, when visible and enabled; Escape
-// does nothing, a form having no cancel button. True when it took the key.
+// is taken and left to the form's own action, if it has one. True when it took
+// the key.
 bool take_enter_or_escape(QKeyEvent& event, QWidget* focus, QPushButton* default_button);
+
+// A key pressed without Ctrl, Alt, Shift or Meta (the keypad's own flag aside).
+bool is_plain(const QKeyEvent& event);
 
 }  // namespace ui::detail

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "platform/accessibility.h"
+#include "platform/check_box.h"
 #include "platform/controls.h"
 #include "platform/look.h"
+#include "platform/table.h"
 #include "runtime/cp932.h"
 
 namespace ui {
@@ -32,7 +34,8 @@ enum class Event : std::uint8_t { kNone, kClick, kChange, kEnter, kExit };
 
 template <typename Window>
 struct Component {
-  using Member = std::variant<Label * Window::*, Edit * Window::*, Button * Window::*>;
+  using Member = std::variant<Label * Window::*, Edit * Window::*, Button * Window::*,
+                              CheckBox * Window::*, Table * Window::*>;
   Member member;
   const char* name;
   int left, top, width, height;
@@ -50,8 +53,11 @@ struct Component {
   // What the component is for, read out by screen readers after its visible text.
   std::string_view description = "";
   // The name a screen reader says for a component that shows no caption of its
-  // own (an edit); empty for the others, whose visible text is their name.
+  // own (an edit, a table); empty for the others, whose visible text is their name.
   std::string_view accessible_name = "";
+  // The button Enter presses while this component has the focus, in place of the
+  // window's default button (edits only).
+  Button* Window::*default_button = nullptr;
 };
 
 namespace layout_detail {
@@ -96,6 +102,25 @@ QWidget* make(Window& window, const Component<Window>& row, Button* Window::*mem
   return button;
 }
 
+template <typename Window>
+QWidget* make(Window& window, const Component<Window>& row, CheckBox* Window::*member) {
+  auto* box = new CheckBox(&window, row.name);
+  window.*member = box;
+  box->set_caption(tavelorin::cp932(row.text));
+  set_tab_stop(box, row.tab_stop);
+  if (row.event == Event::kClick) box->OnClick = bind(window, row.handler);
+  return box;
+}
+
+// The window gives the table its model.
+template <typename Window>
+QWidget* make(Window& window, const Component<Window>& row, Table* Window::*member) {
+  auto* table = new Table(&window, row.name);
+  window.*member = table;
+  set_tab_stop(table, row.tab_stop);
+  return table;
+}
+
 // A label that sizes itself starts at its layout width, or wider when the
 // substitute face draws its text wider than the layout's face did (the tallies'
 // "0" in a 6-pixel box), growing away from its aligned edge.
@@ -107,8 +132,8 @@ inline int fitting_width(const QWidget& widget, int layout_width) {
 
 }  // namespace layout_detail
 
-// Makes the table's components in `window`, binds their handlers, and gives Tab
-// the table's order.
+// Makes the table's components in `window`, binds their handlers, gives Tab the
+// table's order, and gives the edits that have one their default button.
 template <typename Window, std::size_t Size>
 void build_components(Window& window, const std::array<Component<Window>, Size>& table) {
   std::vector<QWidget*> tab_order;
@@ -128,6 +153,11 @@ void build_components(Window& window, const std::array<Component<Window>, Size>&
       tab_order.resize(std::max(tab_order.size(), place + 1));
       tab_order[place] = widget;
     }
+  }
+  for (const Component<Window>& row : table) {
+    if (row.default_button == nullptr) continue;
+    QWidget* field = window.template findChild<QWidget*>(QString::fromUtf8(row.name));
+    window.set_default_button(field, window.*row.default_button);
   }
   // As Form::set_tab_order does with a list known when it is written.
   for (std::size_t i = 1; i < tab_order.size(); ++i) {

@@ -37,10 +37,6 @@ void Table::set_column_widths(std::initializer_list<int> widths) {
   horizontalHeader()->setStretchLastSection(true);
 }
 
-void Table::set_accessible_name(std::string_view name) {
-  setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
-
 QString Table::selected_rows_text() const {
   if (model() == nullptr || selectionModel() == nullptr) return {};
   QModelIndexList rows = selectionModel()->selectedRows();

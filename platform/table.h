@@ -1,9 +1,9 @@
 #pragma once
 // A read-only table over a model: whole rows are selected, nothing is edited in
 // place, and Ctrl+C copies the selected rows for a spreadsheet. Screen readers
-// see a table with its column headers and read a row's cells.
+// see a table with its column headers and read a row's cells; its name is given
+// as any component's (set_accessible_name in accessibility.h).
 #include <QTableView>
-#include <string_view>
 
 namespace ui {
 
@@ -18,8 +18,6 @@ class Table : public QTableView {
   void setModel(QAbstractItemModel* model) override;
   // The column widths, in layout pixels, left to right.
   void set_column_widths(std::initializer_list<int> widths);
-  // The name a screen reader says for the table (UTF-8).
-  void set_accessible_name(std::string_view name);
 
   // What Ctrl+C copies: the selected rows in model order, their cells as the
   // table shows them, separated by tabs, each row ended by a line feed.

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace ui::detail {
+namespace ui {
 
 QRect fit_inside(const QRect& frame, const QRect& available) {
   QPoint shift;
@@ -16,7 +16,7 @@ QRect fit_inside(const QRect& frame, const QRect& available) {
   return frame.translated(shift);
 }
 
-void keep_on_screen(QWidget& window) {
+void detail::keep_on_screen(QWidget& window) {
   QScreen* where = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
   if (where == nullptr) return;
   QRect outer = window.frameGeometry();
@@ -27,4 +27,4 @@ void keep_on_screen(QWidget& window) {
   if (fitted != outer) window.move(window.pos() + (fitted.topLeft() - outer.topLeft()));
 }
 
-}  // namespace ui::detail
+}  // namespace ui

@@ -4,9 +4,10 @@
 
 class QWidget;
 
-namespace ui::detail {
+namespace ui {
 
-// The classic sizeable frame the layouts' outer sizes were measured with.
+// The classic sizeable frame the layouts' outer sizes were measured with; it
+// stands in for the window manager's frame until one is drawn.
 inline constexpr int kFrameBorder = 4;
 inline constexpr int kFrameCaption = 19;
 
@@ -16,9 +17,12 @@ inline constexpr int kFrameCaption = 19;
 // larger than the area keeps its top-left corner, and with it the caption, inside.
 QRect fit_inside(const QRect& frame, const QRect& available);
 
+namespace detail {
+
 // Moves `window` so that its frame lies inside the available area of its screen
 // (fit_inside). Before the window system has framed it, a classic frame stands in
 // for the one the window manager will draw.
 void keep_on_screen(QWidget& window);
 
-}  // namespace ui::detail
+}  // namespace detail
+}  // namespace ui

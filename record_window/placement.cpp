@@ -27,7 +27,7 @@ QPoint place_beside(const QRect& owner, const QSize& size, const QRect& availabl
   QPoint best = candidates[0];
   long long least = std::numeric_limits<long long>::max();
   for (const QPoint& corner : candidates) {
-    const QRect inside = ui::detail::fit_inside(QRect(corner, size), available);
+    const QRect inside = ui::fit_inside(QRect(corner, size), available);
     if (const long long covered = overlap(inside, owner); covered < least) {
       least = covered;
       best = inside.topLeft();

@@ -1,14 +1,15 @@
 #include "record_window/record_window.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <array>
 #include <ctime>
 
 #include "platform/accessibility.h"
 #include "platform/activation.h"
 #include "platform/dialogs.h"
+#include "platform/layout_table.h"
 #include "platform/messages.h"
 #include "platform/window_placement.h"
 #include "record/csv.h"
@@ -24,7 +25,51 @@ namespace {
 constexpr int kClientWidth = 600;
 // At display scale 2 on a 1280 x 800 screen the window still lies whole on it.
 constexpr int kClientHeight = 360;
-constexpr ui::Font kWindowFont{ui::kPGothic, 12, false, ui::kWindowText};
+
+using ui::Event;
+using T = TfomRecord;
+
+// Enter in a 連番 field checks the set; in the table it does nothing, so that no
+// stray Enter checks one.
+// clang-format off
+constexpr std::array<ui::Component<T>, 11> kTable = {{
+    {.member = &T::chkWinsOnly, .name = "chkWinsOnly", .left = 8, .top = 8, .width = 110,
+     .height = 20, .text = "あたりのみ(&A)", .tab_order = 1, .event = Event::kClick,
+     .handler = &T::chkWinsOnlyClick,
+     .description = "あたりのあったくじだけを表に出す"},
+    {.member = &T::lblSummary, .name = "lblSummary", .left = 128, .top = 11, .width = 464,
+     .height = 14, .auto_size = false, .description = "記録の合計"},
+    {.member = &T::tblRecord, .name = "tblRecord", .left = 8, .top = 32, .width = 584,
+     .height = 252, .tab_order = 0,
+     .description = "照合したくじの一覧。新しいものが下", .accessible_name = "照合記録"},
+    {.member = &T::btnRun, .name = "btnRun", .left = 8, .top = 292, .width = 75, .height = 25,
+     .text = "連番(&N)", .tab_order = 2, .event = Event::kClick, .handler = &T::btnRunClick,
+     .description = "連番の最初の番号の欄へ移る"},
+    {.member = &T::lblRunFirst, .name = "lblRunFirst", .left = 92, .top = 298, .width = 60,
+     .height = 14, .text = "最初の番号", .description = "連番の最初の番号の欄の見出し"},
+    {.member = &T::edtRunFirst, .name = "edtRunFirst", .left = 156, .top = 292, .width = 70,
+     .height = 25, .tab_order = 3, .max_length = 6,
+     .description = "連番の最初のくじの番号を入力する欄",
+     .accessible_name = "連番の最初の番号", .default_button = &T::btnRunGo},
+    {.member = &T::lblRunCount, .name = "lblRunCount", .left = 236, .top = 298, .width = 30,
+     .height = 14, .text = "枚数", .description = "連番の枚数の欄の見出し"},
+    {.member = &T::edtRunCount, .name = "edtRunCount", .left = 268, .top = 292, .width = 50,
+     .height = 25, .tab_order = 4, .max_length = 4,
+     .description = "連番の枚数、1から1000まで", .accessible_name = "連番の枚数",
+     .default_button = &T::btnRunGo},
+    {.member = &T::btnRunGo, .name = "btnRunGo", .left = 326, .top = 292, .width = 60,
+     .height = 25, .text = "照合", .tab_order = 5, .event = Event::kClick,
+     .handler = &T::btnRunGoClick,
+     .description = "連番のくじをまとめて照合して記録する"},
+    {.member = &T::btnSave, .name = "btnSave", .left = 8, .top = 327, .width = 100, .height = 25,
+     .text = "CSV保存(&S)…", .tab_order = 6, .event = Event::kClick,
+     .handler = &T::btnSaveClick, .description = "記録をCSVファイルに保存する"},
+    {.member = &T::btnClear, .name = "btnClear", .left = 492, .top = 327, .width = 100,
+     .height = 25, .text = "記録を消去(&E)", .tab_order = 7, .event = Event::kClick,
+     .handler = &T::btnClearClick,
+     .description = "記録をすべて消す。たしかめてから消す"},
+}};
+// clang-format on
 
 }  // namespace
 
@@ -54,79 +99,19 @@ TfomRecord::TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable&
 }
 
 void TfomRecord::build_layout() {
-  using tavelorin::cp932;
-  set_caption(cp932("照合記録"));
+  set_caption(tavelorin::cp932("照合記録"));
   set_client_size(kClientWidth, kClientHeight);
-  set_window_font(kWindowFont);
-
-  chkWinsOnly = new ui::CheckBox(this, "chkWinsOnly");
-  chkWinsOnly->set_caption(cp932("あたりのみ(&A)"));
-  chkWinsOnly->OnClick = [this] { chkWinsOnlyClick(); };
-  ui::set_bounds(chkWinsOnly, 8, 8, 110, 20);
-  ui::set_description(chkWinsOnly, "あたりのあったくじだけを表に出す");
-
-  lblSummary = new ui::Label(this, "lblSummary");
-  lblSummary->set_auto_size(false);
-  ui::set_bounds(lblSummary, 128, 11, 464, 14);
-  ui::set_description(lblSummary, "記録の合計");
-
-  tblRecord = new ui::Table(this, "tblRecord");
+  set_window_font(ui::kWindowFont);
+  ui::build_components(*this, kTable);
+  edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
   model_ = new RecordModel(sitting_, this);
   tblRecord->setModel(model_);
   tblRecord->set_column_widths({40, 62, 58, 96, 96, 96, 96, 36});
-  tblRecord->set_accessible_name("照合記録");
-  ui::set_description(tblRecord, "照合したくじの一覧。新しいものが下");
-  ui::set_bounds(tblRecord, 8, 32, 584, 252);
-
-  btnRun = new ui::Button(this, "btnRun");
-  btnRun->set_caption(cp932("連番(&N)"));
-  btnRun->OnClick = [this] { btnRunClick(); };
-  ui::set_bounds(btnRun, 8, 292, 75, 25);
-  ui::set_description(btnRun, "連番の最初の番号の欄へ移る");
-
-  lblRunFirst = new ui::Label(this, "lblRunFirst");
-  lblRunFirst->set_text(cp932("最初の番号"));
-  ui::set_bounds(lblRunFirst, 92, 298, 60, 14);
-  ui::set_description(lblRunFirst, "連番の最初の番号の欄の見出し");
-
-  edtRunFirst = new ui::Edit(this, "edtRunFirst");
-  edtRunFirst->set_max_length(6);
-  ui::set_accessible_name(edtRunFirst, "連番の最初の番号");
-  ui::set_description(edtRunFirst, "連番の最初のくじの番号を入力する欄");
-  ui::set_bounds(edtRunFirst, 156, 292, 70, 25);
-
-  lblRunCount = new ui::Label(this, "lblRunCount");
-  lblRunCount->set_text(cp932("枚数"));
-  ui::set_bounds(lblRunCount, 236, 298, 30, 14);
-  ui::set_description(lblRunCount, "連番の枚数の欄の見出し");
-
-  edtRunCount = new ui::Edit(this, "edtRunCount");
-  edtRunCount->set_max_length(4);
-  edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
-  ui::set_accessible_name(edtRunCount, "連番の枚数");
-  ui::set_description(edtRunCount, "連番の枚数、1から1000まで");
-  ui::set_bounds(edtRunCount, 268, 292, 50, 25);
-
-  btnRunGo = new ui::Button(this, "btnRunGo");
-  btnRunGo->set_caption(cp932("照合"));
-  btnRunGo->OnClick = [this] { btnRunGoClick(); };
-  ui::set_bounds(btnRunGo, 326, 292, 60, 25);
-  ui::set_description(btnRunGo, "連番のくじをまとめて照合して記録する");
-
-  btnSave = new ui::Button(this, "btnSave");
-  btnSave->set_caption(cp932("CSV保存(&S)…"));
-  btnSave->OnClick = [this] { btnSaveClick(); };
-  ui::set_bounds(btnSave, 8, 327, 100, 25);
-  ui::set_description(btnSave, "記録をCSVファイルに保存する");
-
-  btnClear = new ui::Button(this, "btnClear");
-  btnClear->set_caption(cp932("記録を消去(&E)"));
-  btnClear->OnClick = [this] { btnClearClick(); };
-  ui::set_bounds(btnClear, 492, 327, 100, 25);
-  ui::set_description(btnClear, "記録をすべて消す。たしかめてから消す");
-
-  set_tab_order(
-      {tblRecord, chkWinsOnly, btnRun, edtRunFirst, edtRunCount, btnRunGo, btnSave, btnClear});
+  // Escape closes the window and gives the keys back to the main window's card field.
+  set_escape_action([this] {
+    hide();
+    if (host_.return_focus) host_.return_focus();
+  });
   set_first_focus(tblRecord);
   show_summary();
 }
@@ -150,7 +135,7 @@ void TfomRecord::open() {
 // The frame is not drawn yet: a classic one stands in for it, as Form's
 // keep-on-screen rule assumes.
 void TfomRecord::place_beside_owner() {
-  using ui::detail::kFrameBorder, ui::detail::kFrameCaption;
+  using ui::kFrameBorder, ui::kFrameCaption;
   constexpr int kGap = 8;
   const QScreen* screen = owner_.screen();
   if (screen == nullptr) return;
@@ -166,25 +151,6 @@ void TfomRecord::entries_added() {
 }
 
 void TfomRecord::show_summary() { lblSummary->set_text(summary_line(sitting_.totals())); }
-
-// Escape closes the window. Enter in a 連番 field checks the set; elsewhere (the
-// table) it does nothing, so that no stray Enter checks a set.
-void TfomRecord::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (event->key() == Qt::Key_Escape && plain) {
-    event->accept();
-    hide();
-    if (host_.return_focus) host_.return_focus();
-    return;
-  }
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && plain && (focusWidget() == edtRunFirst || focusWidget() == edtRunCount)) {
-    event->accept();
-    btnRunGo->click();
-    return;
-  }
-  ui::Form::keyPressEvent(event);
-}
 
 void TfomRecord::chkWinsOnlyClick() { model_->set_wins_only(chkWinsOnly->checked()); }
 

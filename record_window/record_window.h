@@ -56,9 +56,6 @@ class TfomRecord : public ui::Form {
 
   RecordModel& model() { return *model_; }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void build_layout();
   // At the first showing: beside the main window rather than over it.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/controls.h"
 #include "platform/tests/window_fixture.h"
@@ -15,6 +16,7 @@
 namespace ui {
 namespace {
 
+using testing::BoxRecorder;
 using testing::show_active;
 
 // The main window's pattern: an edit, a default button, a button that is a tab
@@ -69,6 +71,34 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscapeDoesNotClos
   go.hide();
   QTest::keyClick(&edit, Qt::Key_Return);
   EXPECT_TRUE(clicks.empty());
+}
+
+// Ours: a form may give Escape an action, and a field a default button of its own.
+TEST_F(FormTest, EscapeRunsTheFormsActionAndAFieldMayHaveItsOwnDefaultButton) {
+  int escapes = 0;
+  form.set_escape_action([&] { ++escapes; });
+  show_active(form);
+  form.focus(&edit);
+  QTest::keyClick(&edit, Qt::Key_Escape);
+  QTest::keyClick(&edit, Qt::Key_Escape, Qt::ShiftModifier);
+  QTest::keyClick(&edit, Qt::Key_Escape, Qt::ControlModifier);
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(form.isVisible());
+
+  form.set_default_button(&edit, &other);
+  QTest::keyClick(&edit, Qt::Key_Return);
+  form.focus(&go);
+  QTest::keyClick(&go, Qt::Key_Return);  // the focused button still goes first
+  form.set_default_button(&edit, nullptr);
+  form.focus(&edit);
+  QTest::keyClick(&edit, Qt::Key_Return);  // a field without one: nothing
+  EXPECT_EQ(clicks, (std::vector<std::string>{"btnOther", "btnGo"}));
+
+  // An error of the action is reported, not thrown through Qt.
+  BoxRecorder boxes;
+  form.set_escape_action([] { throw std::runtime_error("escape failed"); });
+  QTest::keyClick(&edit, Qt::Key_Escape);
+  EXPECT_EQ(boxes.reports.size(), 1u);
 }
 
 // Alt with a key, typed into the edit. Only an accelerator of a visible, enabled

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ui::detail {
+namespace ui {
 namespace {
 
 // An available area that does not start at the origin (a panel on the left and
@@ -37,4 +37,4 @@ TEST(FitInside, MovesAFrameJustEnoughToLieInsideOnEverySide) {
 }
 
 }  // namespace
-}  // namespace ui::detail
+}  // namespace ui
