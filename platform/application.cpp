@@ -5,9 +5,12 @@
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,6 +70,20 @@ QIcon window_icon() {
   return QIcon::fromTheme(QStringLiteral("tavelorin"));
 }
 
+// Qt's own texts (the standard buttons はい and いいえ, its file dialog) in
+// Japanese, as the windows are, whatever the locale the program runs in. The
+// translations are Qt's (Debian's qt6-translations-l10n); without them those
+// texts stay in English.
+void load_toolkit_translations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -93,6 +110,7 @@ void init_application(QApplication& app) {
   // with a layout's Windows face finds them too.
   QFont::insertSubstitution(from_utf8(kPGothic), from_utf8(kPGothicInstalled));
   QFont::insertSubstitution(from_utf8(kGothic), from_utf8(kGothicInstalled));
+  load_toolkit_translations(app);
   // The icon is set once the event loop runs, after the first window is shown:
   // Qt passes it on to the windows that are open then, and the window appears
   // without waiting for it.

@@ -22,7 +22,7 @@ class Application : private detail::DisplayOpening, public QApplication {
 };
 
 // Application title and icon, the font substitutions for the layouts' Windows
-// faces, and the style the layouts assume.
+// faces, the style the layouts assume, and Qt's own texts in Japanese.
 void init_application(QApplication& app);
 
 }  // namespace ui

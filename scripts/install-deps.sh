@@ -10,7 +10,7 @@ set -euo pipefail
 run=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-wayland libcanberra-dev libcanberra0 libcanberra-pulse
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
 )
 package=(librsvg2-bin dpkg-dev file)
 format=(clang-format black flake8)

@@ -25,7 +25,9 @@ def showing(accessible):
 
 
 def children(accessible):
-    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    """The children the bus can give (a view's child may be gone by the time it is asked for)."""
+    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+    return [child for child in found if child is not None]
 
 
 def descendants(accessible):

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyle>
 
 #include "platform/text.h"
@@ -37,6 +39,17 @@ TEST(Application, OneLookOnEveryDesktop) {
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(239, 239, 239));
   EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(239, 239, 239));
   EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// Qt's own buttons speak Japanese as the windows do, whatever the locale (the
+// tests run in C.UTF-8): a question's Yes and No are はい and いいえ with their
+// access letters, Cancel is キャンセル.
+TEST(Application, QtsOwnButtonsAreJapaneseWhateverTheLocale) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text(), from_utf8("はい(&Y)"));
+  EXPECT_EQ(box.button(QMessageBox::No)->text(), from_utf8("いいえ(&N)"));
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), from_utf8("キャンセル"));
 }
 
 }  // namespace
