@@ -6,25 +6,10 @@
 
 namespace tavelorin {
 
-Output::Output(int fd) : fd_(fd) { text_.reserve(kFlushBytes + 4096); }
-
-Output::Output(SaveStream& save) : save_(&save) { text_.reserve(kFlushBytes + 4096); }
-
-void Output::flush() {
-  if (save_ != nullptr) {
-    if (!save_failure_) {
-      try {
-        save_->write(text_);
-      } catch (const IoError& error) {
-        save_failure_ = error;
-      }
-    }
-    text_.clear();
-    return;
-  }
+void DescriptorSink::write(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < text_.size()) {
-    const ssize_t wrote = ::write(fd_, text_.data() + done, text_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (wrote >= 0) {
       done += static_cast<std::size_t>(wrote);
     } else if (errno == EPIPE) {
@@ -33,6 +18,27 @@ void Output::flush() {
       throw io_error_from_errno(errno);
     }
   }
+}
+
+void SaveSink::write(std::string_view bytes) {
+  if (failure_) return;
+  try {
+    save_.write(bytes);
+  } catch (const IoError& error) {
+    failure_ = error;
+  }
+}
+
+void SaveSink::commit() {
+  if (failure_) throw *failure_;
+  save_.commit();
+}
+
+Output::Output(ByteSink& sink) : sink_(sink) { text_.reserve(kFlushBytes + 4096); }
+
+void Output::flush() {
+  if (text_.empty()) return;
+  sink_.write(text_);
   text_.clear();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Output through one buffer, in bounded memory: the caller appends to text()
-// and calls written(), which passes the text on once it has grown past a
-// threshold; flush() passes on the rest. The text goes to a file descriptor
-// (standard output) or into a safe save of a file.
+// and calls written(), which passes the text on to its sink once it has grown
+// past a threshold; flush() passes on the rest. A sink is a descriptor
+// (standard output) or the safe save of a file.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
@@ -15,29 +16,53 @@ namespace tavelorin {
 // error to report: the run just ends.
 struct OutputClosed {};
 
+// Where bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// A descriptor, written whole. Throws OutputClosed for a closed pipe, IoError
+// for any other failure.
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+// The safe save of a file, streamed. A failed write gives the save up without
+// a throw: the rest of the bytes are dropped, so that the run goes on (its
+// totals and messages), and commit() throws the failure at the end.
+class SaveSink : public ByteSink {
+ public:
+  explicit SaveSink(SaveStream& save) : save_(save) {}
+  void write(std::string_view bytes) override;
+  // The file takes its new bytes, whole. Throws IoError, the first write's or
+  // the commit's own.
+  void commit();
+
+ private:
+  SaveStream& save_;
+  std::optional<IoError> failure_;
+};
+
 class Output {
  public:
-  explicit Output(int fd);
-  // Into `save`, which the caller commits after the last flush(). A failed
-  // write gives the save up: the rest of the text is dropped, and
-  // save_failure() tells why.
-  explicit Output(SaveStream& save);
+  explicit Output(ByteSink& sink);
 
   std::string& text() { return text_; }
   void written() {
     if (text_.size() >= kFlushBytes) flush();
   }
-  // To a descriptor: throws OutputClosed for a closed pipe, IoError for any
-  // other failure.
   void flush();
-
-  const std::optional<IoError>& save_failure() const { return save_failure_; }
 
  private:
   static constexpr std::size_t kFlushBytes = 64 * 1024;
-  int fd_ = -1;
-  SaveStream* save_ = nullptr;
-  std::optional<IoError> save_failure_;
+  ByteSink& sink_;
   std::string text_;
 };
 

@@ -9,12 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "cli/card_run.h"
 #include "cli/item.h"
 #include "cli/line_reader.h"
+#include "cli/output_plan.h"
 #include "cli/printable.h"
-#include "cli/text_format.h"
 #include "numbers/numbers.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -30,80 +31,114 @@ namespace {
 constexpr const char* kArgumentsName = "(arguments)";
 constexpr const char* kStandardInputName = "(standard input)";
 
-// Standard error, unbuffered: a message is one write. A failing write is let go,
+// Messages, unbuffered: a message is one write. A failing write is let go,
 // there is nowhere left to tell of it. Control characters that came with a
 // file name or a line of a file are shown as '?'.
-void say(const std::string& text) {
-  const std::string line = printable(text) + "\n";
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t wrote = ::write(2, line.data() + done, line.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    done += static_cast<std::size_t>(wrote);
+class Messages {
+ public:
+  explicit Messages(int fd) : fd_(fd) {}
+  void say(const std::string& text) const {
+    const std::string line = printable(text) + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t wrote = ::write(fd_, line.data() + done, line.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return;
+      done += static_cast<std::size_t>(wrote);
+    }
   }
-}
+
+ private:
+  int fd_;
+};
 
 // The program's own messages are CP932 and lack the full stop the window adds.
 std::string sentence(const Error& error) { return utf8_from_cp932(error.message()) + "."; }
 
+std::int64_t system_clock() { return std::time(nullptr); }
+
+// A run's cards with the row policy of its plan, chosen once.
+using AnyCardRun =
+    std::variant<CardRun<NoRows>, CardRun<AllRows<TextRows>>, CardRun<HitRowsOnly<TextRows>>,
+                 CardRun<AllRows<CsvRows>>, CardRun<HitRowsOnly<CsvRows>>>;
+
+AnyCardRun card_run(const OutputPlan& plan, const WinNoTable& win_no, Output& rows) {
+  const bool count = plan.totals;
+  const bool csv = plan.format == RowFormat::kCsv;
+  switch (plan.rows) {
+    case Rows::kNone:
+      return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count, rows);
+    case Rows::kAll:
+      if (csv)
+        return AnyCardRun(std::in_place_type<CardRun<AllRows<CsvRows>>>, win_no, count, rows);
+      return AnyCardRun(std::in_place_type<CardRun<AllRows<TextRows>>>, win_no, count, rows);
+    case Rows::kHits:
+      if (csv) {
+        return AnyCardRun(std::in_place_type<CardRun<HitRowsOnly<CsvRows>>>, win_no, count, rows);
+      }
+      return AnyCardRun(std::in_place_type<CardRun<HitRowsOnly<TextRows>>>, win_no, count, rows);
+  }
+  return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count, rows);
+}
+
 class Runner {
  public:
-  // The rows go to `save` when there is one, else to standard output.
-  Runner(const Options& options, const WinNoTable& win_no, std::unique_ptr<SaveStream> save)
+  // The rows go to `save` when the plan says so, else to standard output.
+  Runner(const Options& options, const OutputPlan& plan, const Streams& streams,
+         const WinNoTable& win_no, SaveStream* save)
       : options_(options),
-        save_(std::move(save)),
-        stdout_(1),
-        file_rows_(save_ ? Output(*save_) : Output(-1)),
-        cards_(win_no, rows(options), options.csv || save_ ? RowFormat::kCsv : RowFormat::kText,
-               save_ ? &file_rows_ : &stdout_, options.summary) {}
+        plan_(plan),
+        streams_(streams),
+        messages_(streams.errors),
+        stdout_sink_(streams.output),
+        stdout_(stdout_sink_),
+        file_sink_(save != nullptr ? std::optional<SaveSink>(std::in_place, *save) : std::nullopt),
+        file_(file_sink_ ? std::optional<Output>(std::in_place, *file_sink_) : std::nullopt),
+        cards_(card_run(plan, win_no, file_ ? *file_ : stdout_)) {}
 
   int run() {
-    if (save_) {
-      file_rows_.text().append(kCsvByteOrderMark);
-      CsvWriter::append_header(file_rows_.text());
-    } else if (options_.csv) {
-      CsvWriter::append_header(stdout_.text());
-    }
+    Output& rows = file_ ? *file_ : stdout_;
+    if (plan_.byte_order_mark) rows.text().append(kCsvByteOrderMark);
+    if (plan_.header) std::visit([](auto& cards) { cards.rows().header(); }, cards_);
     std::uint64_t argument = 0;
     for (const Source& source : options_.sources) {
       switch (source.kind) {
         case Source::Kind::kArgument:
-          cards_.set_time(std::time(nullptr));
+          set_time();
           take(kArgumentsName, ++argument, source.text);
           break;
         case Source::Kind::kStandardInput:
-          read_stream(kStandardInputName, 0);
+          read_stream(kStandardInputName, streams_.input);
           break;
         case Source::Kind::kFile:
           read_file(source.text);
           break;
       }
     }
-    if (options_.summary) append_totals(stdout_.text(), cards_.totals());
+    const Totals totals = std::visit([](const auto& cards) { return cards.totals(); }, cards_);
+    if (plan_.totals) append_totals(stdout_.text(), totals);
     stdout_.flush();
-    if (save_) save_rows();
+    if (file_) save_rows();
     if (trouble_) return kStatusTrouble;
-    return cards_.totals().any_win() ? kStatusWon : kStatusNoWin;
+    return totals.any_win() ? kStatusWon : kStatusNoWin;
   }
 
  private:
-  // With -o the rows go only to the file, and --summary leaves them out of standard output.
-  static Rows rows(const Options& options) {
-    if (options.output_file.empty() && options.summary) return Rows::kNone;
-    return options.hits ? Rows::kHits : Rows::kAll;
+  void set_time() {
+    const std::int64_t now = streams_.clock != nullptr ? streams_.clock() : system_clock();
+    std::visit([now](auto& cards) { cards.rows().set_time(now); }, cards_);
   }
 
   void report(const std::string& text) {
     stdout_.flush();  // what came before the fault is printed before it
-    say(text);
+    messages_.say(text);
     trouble_ = true;
   }
 
   void take(const char* name, std::uint64_t line_number, std::string_view line) {
     const Item item = parse_item(line);
     if (item.kind == Item::Kind::kCards) {
-      cards_.check(item.first, item.count);
+      std::visit([&](auto& cards) { cards.check(item.first, item.count); }, cards_);
     } else if (item.kind == Item::Kind::kBad) {
       report(std::string(name) + ":" + std::to_string(line_number) + ": " + item.message);
     }
@@ -111,11 +146,15 @@ class Runner {
 
   void read_stream(const std::string& name, int fd) {
     LineReader reader(
-        fd, [this] { stdout_.flush(); }, [this] { cards_.set_time(std::time(nullptr)); });
+        fd, [this] { stdout_.flush(); }, [this] { set_time(); });
     LineReader::Line line;
     try {
       for (;;) {
-        cards_.check_each([&](auto check_one) { reader.take_six_digit_lines(check_one); });
+        std::visit(
+            [&](auto& cards) {
+              cards.check_each([&](auto check_one) { reader.take_six_digit_lines(check_one); });
+            },
+            cards_);
         if (!reader.next(line)) break;
         if (line.too_long) {
           report(name + ":" + std::to_string(line.number) + ": 行が長すぎます (" +
@@ -143,35 +182,38 @@ class Runner {
   // place only now, whole: until then it holds its old bytes, and it keeps them
   // when a write failed.
   void save_rows() {
-    file_rows_.flush();
+    file_->flush();
     try {
-      if (file_rows_.save_failure()) throw *file_rows_.save_failure();
-      save_->commit();
+      file_sink_->commit();
     } catch (const IoError& error) {
       report(options_.output_file + ": " + sentence(error));
     }
   }
 
   const Options& options_;
-  std::unique_ptr<SaveStream> save_;
+  const OutputPlan plan_;
+  const Streams streams_;
+  const Messages messages_;
+  DescriptorSink stdout_sink_;
   Output stdout_;
-  Output file_rows_;
-  CardRun cards_;
+  std::optional<SaveSink> file_sink_;
+  std::optional<Output> file_;
+  AnyCardRun cards_;
   bool trouble_ = false;
 };
 
-// The winning numbers as the window takes them, or the message for standard
-// error when the file is unreadable or incomplete.
-bool load_numbers(const std::string& path, WinningNumbers& numbers) {
+// The winning numbers as the window takes them, or false (told) when the file
+// is unreadable or incomplete.
+bool load_numbers(const std::string& path, WinningNumbers& numbers, const Messages& messages) {
   try {
     numbers.LoadNumberFile(path);
     if (numbers.NumbersComplete == 0) {
-      say(path + ": 当選番号がそろっていません (12行のうち空の行があります).");
+      messages.say(path + ": 当選番号がそろっていません (12行のうち空の行があります).");
       return false;
     }
     numbers.ParseNumbers();
   } catch (const Error& error) {
-    say(path + ": " + sentence(error));
+    messages.say(path + ": " + sentence(error));
     return false;
   }
   return true;
@@ -179,23 +221,22 @@ bool load_numbers(const std::string& path, WinningNumbers& numbers) {
 
 // Whether both paths name one existing file (a link to it included).
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {
-  }, second{};
+  struct stat first = {};
+  struct stat second = {};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The text to standard output, whole; false (told on standard error, unless the
-// reader went away) when it could not be written.
-bool print(std::string text) {
-  Output out(1);
-  out.text() = std::move(text);
+// The text to standard output, whole; false (told, unless the reader went
+// away) when it could not be written.
+bool print(std::string_view text, const Streams& streams, const Messages& messages) {
+  DescriptorSink out(streams.output);
   try {
-    out.flush();
+    out.write(text);
   } catch (const OutputClosed&) {
     return false;
   } catch (const IoError& error) {
-    say("tavelorin-check: " + sentence(error));
+    messages.say("tavelorin-check: " + sentence(error));
     return false;
   }
   return true;
@@ -203,41 +244,44 @@ bool print(std::string text) {
 
 }  // namespace
 
-int run(const Options& options) {
+int run(const Options& options, const Streams& streams) {
+  const Messages messages(streams.errors);
   if (!options.error.empty()) {
-    say("tavelorin-check: " + options.error);
-    say("詳しくは tavelorin-check --help");
+    messages.say("tavelorin-check: " + options.error);
+    messages.say("詳しくは tavelorin-check --help");
     return kStatusTrouble;
   }
   if (options.help || options.version) {
-    const bool printed =
-        print(options.help ? help_text() : std::string("tavelorin-check " TAVELORIN_VERSION "\n"));
-    return printed ? 0 : kStatusTrouble;
+    const std::string text =
+        options.help ? help_text() : std::string("tavelorin-check " TAVELORIN_VERSION "\n");
+    return print(text, streams, messages) ? 0 : kStatusTrouble;
   }
   const std::string number_file = options.number_file.empty() ? "number.dat" : options.number_file;
   WinningNumbers numbers;
-  if (!load_numbers(number_file, numbers)) return kStatusTrouble;
+  if (!load_numbers(number_file, numbers, messages)) return kStatusTrouble;
+  const OutputPlan plan = plan_output(options);
   // The CSV file's save, streamed from its first row. When it cannot be made,
   // nothing is written anywhere.
   std::unique_ptr<SaveStream> save;
-  if (!options.output_file.empty()) {
+  if (plan.to_file) {
     if (same_file(options.output_file, number_file)) {
-      say(options.output_file + ": 当選番号のファイルです。ほかの名前に書き出してください.");
+      messages.say(options.output_file +
+                   ": 当選番号のファイルです。ほかの名前に書き出してください.");
       return kStatusTrouble;
     }
     try {
       save = std::make_unique<SaveStream>(options.output_file);
     } catch (const IoError& error) {
-      say(options.output_file + ": " + sentence(error));
+      messages.say(options.output_file + ": " + sentence(error));
       return kStatusTrouble;
     }
   }
   try {
-    return Runner(options, numbers.WinNo, std::move(save)).run();
+    return Runner(options, plan, streams, numbers.WinNo, save.get()).run();
   } catch (const OutputClosed&) {
     return kStatusTrouble;  // the reader has gone: nothing more to say
   } catch (const IoError& error) {
-    say("tavelorin-check: " + sentence(error));
+    messages.say("tavelorin-check: " + sentence(error));
     return kStatusTrouble;
   }
 }

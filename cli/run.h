@@ -2,6 +2,8 @@
 // One run of tavelorin-check: the winning numbers, every source's items, the
 // output, and the exit status as grep gives it: 0 when some card won, 1 when
 // none did, 2 on trouble (a bad item, an unreadable file, a failed write).
+#include <cstdint>
+
 #include "cli/options.h"
 
 namespace tavelorin {
@@ -10,7 +12,14 @@ inline constexpr int kStatusWon = 0;
 inline constexpr int kStatusNoWin = 1;
 inline constexpr int kStatusTrouble = 2;
 
-// Reads standard input from fd 0 and writes to fds 1 and 2.
-int run(const Options& options);
+// What a run reads from and writes to, and its clock (seconds since the epoch).
+struct Streams {
+  int input = 0;
+  int output = 1;
+  int errors = 2;
+  std::int64_t (*clock)() = nullptr;  // null: the system's
+};
+
+int run(const Options& options, const Streams& streams = {});
 
 }  // namespace tavelorin

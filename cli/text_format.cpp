@@ -64,22 +64,6 @@ std::uint64_t digit_pair(std::uint32_t value) {
   return pair;
 }
 
-// `value` (0..999999) right-aligned in six places, without a loop: the six
-// digits built in one word (first digit in the lowest byte), then its leading
-// zeros, all but the last, made blanks.
-char* put_six_places(char* at, std::uint32_t value) {
-  static_assert(std::endian::native == std::endian::little);
-  const std::uint32_t low = value % 10000;
-  std::uint64_t digits =
-      digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
-  const std::uint64_t not_zeros = digits ^ 0x0000303030303030;  // a zero byte for each '0'
-  const int leading = std::min(std::countr_zero(not_zeros) / 8, 5);
-  const std::uint64_t blanks = (std::uint64_t{1} << (8 * leading)) - 1;
-  digits = (digits & ~blanks) | (0x2020202020202020 & blanks);
-  std::memcpy(at, &digits, kDistancePlaces);
-  return at + kDistancePlaces;
-}
-
 // `value` right-aligned in `width` places, or as wide as it needs.
 template <typename Integer>
 char* put_integer(char* at, Integer value, std::size_t width) {
@@ -105,6 +89,19 @@ void append_integer(std::string& out, Integer value) {
 }
 
 }  // namespace
+
+char* put_six_places(char* at, std::uint32_t value) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint32_t low = value % 10000;
+  std::uint64_t digits =
+      digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
+  const std::uint64_t not_zeros = digits ^ 0x0000303030303030;  // a zero byte for each '0'
+  const int leading = std::min(std::countr_zero(not_zeros) / 8, 5);
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * leading)) - 1;
+  digits = (digits & ~blanks) | (0x2020202020202020 & blanks);
+  std::memcpy(at, &digits, kDistancePlaces);
+  return at + kDistancePlaces;
+}
 
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
                    std::uint64_t duplicate_of) {

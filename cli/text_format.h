@@ -24,6 +24,12 @@ inline constexpr std::size_t kTextRowRoom = 6 + 4 * 28 + 29 + 1 + 32;
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
                    std::uint64_t duplicate_of);
 
+// `value` (0..999999) right-aligned in six places, as printf's "%6d" puts it,
+// without a loop: the six digits built in one word (first digit in the lowest
+// byte), then its leading zeros, all but the last, made blanks. Returns the
+// end of the six places.
+char* put_six_places(char* at, std::uint32_t value);
+
 // The totals, one per line:
 //   照合 12枚 / 1等 0枚 / 2等 1枚 / 3等 0枚 / 4等 3枚 / 重複 1枚
 void append_totals(std::string& out, const Totals& totals);

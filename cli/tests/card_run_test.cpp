@@ -18,6 +18,23 @@ std::string written(int fd) {
   return bytes;
 }
 
+// Card 27 twice, after 4294967295 cards.
+template <typename RowWriter>
+std::string rows_of(const WinNoTable& win_no) {
+  const int fd = ::memfd_create("rows", MFD_CLOEXEC);
+  DescriptorSink sink(fd);
+  Output out(sink);
+  CardRun<RowWriter> run(win_no, false, out);
+  run.count_from(0xFFFFFFFF);
+  run.check(27, 1);  // 4等 あたり: a row of --hits too
+  run.check(27, 1);
+  out.flush();
+  EXPECT_EQ(run.totals().cards, 0x100000001u);
+  std::string bytes = written(fd);
+  ::close(fd);
+  return bytes;
+}
+
 // 順 and the duplicate mark count on past 4294967295 cards in every kind of row.
 TEST(CardRun, OrderCountsPast32Bits) {
   WinningNumbers numbers;
@@ -25,36 +42,24 @@ TEST(CardRun, OrderCountsPast32Bits) {
   for (int i = 0; i < kWinningNumbers; ++i) numbers.NumberLines[kNumberPlaces[i].line] = draw[i];
   numbers.ParseNumbers();
   struct Case {
-    Rows rows;
-    RowFormat format;
+    bool csv;
+    std::string (*rows)(const WinNoTable&);
     const char* second_row_start;
     const char* second_row_end;
   };
   const Case cases[] = {
-      {Rows::kAll, RowFormat::kCsv, "4294967297,", ",4294967296\r\n"},
-      {Rows::kHits, RowFormat::kCsv, "4294967297,", ",4294967296\r\n"},
-      {Rows::kAll, RowFormat::kText, "000027 ", "  重複 4294967296\n"},
-      {Rows::kHits, RowFormat::kText, "000027 ", "  重複 4294967296\n"},
+      {true, &rows_of<AllRows<CsvRows>>, "4294967297,", ",4294967296\r\n"},
+      {true, &rows_of<HitRowsOnly<CsvRows>>, "4294967297,", ",4294967296\r\n"},
+      {false, &rows_of<AllRows<TextRows>>, "000027 ", "  重複 4294967296\n"},
+      {false, &rows_of<HitRowsOnly<TextRows>>, "000027 ", "  重複 4294967296\n"},
   };
   for (const Case& c : cases) {
-    const int fd = ::memfd_create("rows", MFD_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    {
-      Output out(fd);
-      CardRun run(numbers.WinNo, c.rows, c.format, &out, false);
-      run.count_from(0xFFFFFFFF);
-      run.check(27, 1);  // 4等 あたり: a row of --hits too
-      run.check(27, 1);
-      out.flush();
-      EXPECT_EQ(run.totals().cards, 0x100000001u);
-    }
-    const std::string rows = written(fd);
-    ::close(fd);
+    const std::string rows = c.rows(numbers.WinNo);
     const std::size_t second = rows.find('\n') + 1;
     ASSERT_NE(second, 0u) << rows;
     const std::string first_row = rows.substr(0, second);
     const std::string second_row = rows.substr(second);
-    if (c.format == RowFormat::kCsv) {
+    if (c.csv) {
       EXPECT_TRUE(first_row.starts_with("4294967296,")) << first_row;
     }
     EXPECT_TRUE(second_row.starts_with(c.second_row_start)) << second_row;

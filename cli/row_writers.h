@@ -1,0 +1,99 @@
+#pragma once
+// The rows of tavelorin-check, as policies of the card loop (cli/card_run.h):
+// which cards are rows (every card, hit cards, none) and how a row is written
+// (text for a person, the record's CSV). The loop asks a policy at compile
+// time which cards it takes; it never asks per card which kind it is.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "checks/card_check.h"
+#include "cli/hit_rows.h"
+#include "cli/output.h"
+#include "cli/text_format.h"
+#include "record/csv.h"
+
+namespace tavelorin {
+
+// Rows for a person (put_text_row).
+class TextRows {
+ public:
+  void set_time(std::int64_t) {}
+  void header(std::string&) {}
+  void write(std::string& out, std::int32_t card, const FamilyCheck& check, std::uint64_t,
+             std::uint64_t duplicate_of) {
+    char row[kTextRowRoom];
+    out.append(row, put_text_row(row, six_digit_number(card), check, duplicate_of));
+  }
+};
+
+// The record's CSV rows, each with the time its card arrived.
+class CsvRows {
+ public:
+  void set_time(std::int64_t time) { time_ = time; }
+  void header(std::string& out) { CsvWriter::append_header(out); }
+  void write(std::string& out, std::int32_t card, const FamilyCheck& check, std::uint64_t order,
+             std::uint64_t duplicate_of) {
+    Entry entry = family_entry(card, check);
+    entry.time = time_;
+    csv_.append_row(out, entry, order, duplicate_of);
+  }
+
+ private:
+  CsvWriter csv_;
+  std::int64_t time_ = 0;
+};
+
+// No rows (--summary on standard output).
+class NoRows {
+ public:
+  static constexpr bool kHitRows = false;
+  static constexpr bool kMissRows = false;
+  NoRows(const WinNoTable&, Output&) {}
+  void set_time(std::int64_t) {}
+  void header() {}
+  void row(std::int32_t, std::uint64_t) {}
+};
+
+// A row for each card that `FirstTable` keeps (FirstRows: every card; HitRows:
+// the cards that hit some class), in `Format`, with the 順 of the number's first
+// row when it had one.
+template <typename Format, typename FirstTable>
+class RowsOf {
+ public:
+  static constexpr bool kHitRows = true;
+  static constexpr bool kMissRows = std::is_same_v<FirstTable, FirstRows>;
+
+  RowsOf(const WinNoTable& win_no, Output& out)
+      : win_no_(win_no), out_(out), first_(make_first()) {}
+
+  void set_time(std::int64_t time) { format_.set_time(time); }
+  void header() { format_.header(out_.text()); }
+  // `order` counts the cards so far, this one included: the row's 順.
+  void row(std::int32_t card, std::uint64_t order) {
+    format_.write(out_.text(), card, check_card(win_no_, card), order,
+                  first_.first_order(card, order));
+    out_.written();
+  }
+
+ private:
+  FirstTable make_first() const {
+    if constexpr (std::is_constructible_v<FirstTable, const WinNoTable&>) {
+      return FirstTable(win_no_);
+    } else {
+      return FirstTable();
+    }
+  }
+
+  const WinNoTable& win_no_;
+  Output& out_;
+  Format format_;
+  FirstTable first_;
+};
+
+template <typename Format>
+using AllRows = RowsOf<Format, FirstRows>;
+template <typename Format>
+using HitRowsOnly = RowsOf<Format, HitRows>;
+
+}  // namespace tavelorin
