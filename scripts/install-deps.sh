@@ -10,7 +10,7 @@ set -euo pipefail
 run=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-wayland libcanberra-dev libcanberra0 libcanberra-pulse
-  fonts-ipafont-gothic qt6-translations-l10n
+  fonts-ipafont-gothic qt6-translations-l10n libxlsxwriter-dev
 )
 package=(librsvg2-bin dpkg-dev file)
 format=(clang-format black flake8)
@@ -20,6 +20,7 @@ tests=(
   xvfb xauth xdotool x11-utils openbox weston at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0
   python3 python3-gi imagemagick optipng orca procps time
   appstream desktop-file-utils
+  python3-openpyxl libreoffice-calc-nogui poppler-utils
   pulseaudio pulseaudio-utils
 )
 
