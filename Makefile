@@ -1,6 +1,6 @@
 # The commands of the README:
-#   make run              installs what building and running need, builds the program only,
-#                         and starts Tavelorin in this directory
+#   make run              installs what building and running need, builds the program and
+#                         tavelorin-check only (no tests), and starts Tavelorin in this directory
 #   make test             installs what is missing, builds everything, and runs every test
 #   make install-package  builds the Debian package and installs it with apt
 BUILD ?= build
@@ -32,7 +32,7 @@ run:
 	@scripts/install-deps.sh run
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
 	  $(CMAKE_CONFIGURE) -DTAVELORIN_TESTS=OFF -DTAVELORIN_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin-check
 	@scripts/run.sh $(BUILD)/main/tavelorin
 
 test: build

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -227,6 +228,36 @@ bool same_file(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// The winning numbers' file when -n names none: ./number.dat when there is one,
+// else the one in the data folder that the window uses when started from the
+// desktop's menu ($XDG_DATA_HOME/tavelorin, by default ~/.local/share/tavelorin;
+// a relative XDG_DATA_HOME is not used), said on standard error. Empty, and
+// told where it looked, when neither is there.
+std::string find_number_file(const Messages& messages) {
+  const auto missing = [](const std::string& path) {
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+  };
+  const std::string here = kNumberFileName;
+  if (!missing(here)) return here;
+  std::string folder;
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data_home != nullptr && data_home[0] == '/') {
+    folder = data_home;
+  } else if (home != nullptr && home[0] != '\0') {
+    folder = std::string(home) + "/.local/share";
+  }
+  const std::string there = folder.empty() ? "" : folder + "/tavelorin/" + kNumberFileName;
+  if (!there.empty() && !missing(there)) {
+    messages.say("当選番号は " + there + " を使います");
+    return there;
+  }
+  messages.say(std::string(kNumberFileName) + ": ﾌｧｲﾙが見つかりません (探した場所: ./" +
+               kNumberFileName + (there.empty() ? "" : " と " + there) + ").");
+  return {};
+}
+
 // The text to standard output, whole; false (told, unless the reader went
 // away) when it could not be written.
 bool print(std::string_view text, const Streams& streams, const Messages& messages) {
@@ -256,7 +287,9 @@ int run(const Options& options, const Streams& streams) {
         options.help ? help_text() : std::string("tavelorin-check " TAVELORIN_VERSION "\n");
     return print(text, streams, messages) ? 0 : kStatusTrouble;
   }
-  const std::string number_file = options.number_file.empty() ? "number.dat" : options.number_file;
+  const std::string number_file =
+      options.number_file.empty() ? find_number_file(messages) : options.number_file;
+  if (number_file.empty()) return kStatusTrouble;
   WinningNumbers numbers;
   if (!load_numbers(number_file, numbers, messages)) return kStatusTrouble;
   const OutputPlan plan = plan_output(options);

@@ -69,7 +69,7 @@ CHILD_ENV = dict(
 )
 
 
-def run(args, stdin=b"", cwd=None):
+def run(args, stdin=b"", cwd=None, env=None):
     """Runs the program; returns its status, output, messages and peak RSS.
 
     The peak comes from GNU time: a child forked from this Python would count
@@ -82,7 +82,7 @@ def run(args, stdin=b"", cwd=None):
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             cwd=cwd,
-            env=CHILD_ENV,
+            env=env or CHILD_ENV,
         )
         out, err = process.communicate(stdin, HANG_GUARD_S)
         peak_kb = int(peak.read().split()[-1])
@@ -95,12 +95,16 @@ class WithNumbers(unittest.TestCase):
         self.cwd = self.dir.name
         with open(os.path.join(self.cwd, "number.dat"), "wb") as f:
             f.write(NUMBER_DAT.encode("cp932"))
+        # A home of its own: the data folder's number.dat is looked for there.
+        self.home = os.path.join(self.cwd, "home")
+        self.env = {k: v for k, v in CHILD_ENV.items() if k != "XDG_DATA_HOME"}
+        self.env["HOME"] = self.home
 
     def tearDown(self):
         self.dir.cleanup()
 
     def check(self, args, stdin=b""):
-        return run(args, stdin, cwd=self.cwd)
+        return run(args, stdin, cwd=self.cwd, env=self.env)
 
     def path(self, name):
         return os.path.join(self.cwd, name)
@@ -289,7 +293,11 @@ class WinningNumberFile(WithNumbers):
     def test_trouble_with_the_file_ends_the_run(self):
         complete = NUMBER_DAT.split("\r\n")
         cases = [
-            (None, "number.dat: ﾌｧｲﾙが見つかりません."),
+            (
+                None,
+                "number.dat: ﾌｧｲﾙが見つかりません (探した場所: ./number.dat と"
+                f" {self.home}/.local/share/tavelorin/number.dat).",
+            ),
             ("\r\n".join(complete[:11]), "number.dat: 当選番号がそろっていません (12行のうち空の行があります)."),
             ("\r\n".join(complete[:4] + ["12a4"] + complete[5:]), "number.dat: '12a4' は整数ではありません."),
         ]
@@ -301,6 +309,47 @@ class WinningNumberFile(WithNumbers):
                     self.write(text)
                 r = self.check(["123456"])
                 self.assertEqual((r.status, r.out, r.err), (2, "", message + "\n"))
+
+    def test_the_data_folder_when_there_is_none_here(self):
+        # The window started from the menu keeps its numbers in the data folder.
+        os.remove(self.path("number.dat"))
+        other = os.path.join(self.cwd, "xdg")
+        default = os.path.join(self.home, ".local", "share", "tavelorin", "number.dat")
+        chosen = os.path.join(other, "tavelorin", "number.dat")
+        for folder in (os.path.dirname(default), os.path.dirname(chosen)):
+            os.makedirs(folder)
+        self.write(NUMBER_DAT, default)
+        self.write(NUMBER_DAT.replace("123456", "000001"), chosen)
+        cases = [
+            (None, default, "123456"),
+            ("", default, "123456"),
+            ("xdg", default, "123456"),  # relative: not used, as the menu's start leaves it
+            (other, chosen, "000001"),
+        ]
+        for data_home, used, winner in cases:
+            with self.subTest(data_home=data_home):
+                self.env.pop("XDG_DATA_HOME", None)
+                if data_home is not None:
+                    self.env["XDG_DATA_HOME"] = data_home
+                r = self.check(["--hits", "123456", "000001"])
+                self.assertEqual(r.err, f"当選番号は {used} を使います\n")
+                self.assertEqual([line[:6] for line in r.out.splitlines()], [winner])
+        # Neither here nor there: where it looked.
+        self.env["XDG_DATA_HOME"] = os.path.join(self.cwd, "empty")
+        r = self.check(["123456"])
+        self.assertEqual((r.status, r.out), (2, ""))
+        self.assertEqual(
+            r.err,
+            "number.dat: ﾌｧｲﾙが見つかりません (探した場所: ./number.dat と"
+            f" {self.cwd}/empty/tavelorin/number.dat).\n",
+        )
+        # One here is used without a word, and -n looks nowhere else.
+        self.write(NUMBER_DAT.replace("123456", "654321"))
+        self.env["XDG_DATA_HOME"] = other
+        r = self.check(["--hits", "654321"])
+        self.assertEqual((r.err, r.out[:6]), ("", "654321"))
+        r = self.check(["-n", "missing.dat", "654321"])
+        self.assertEqual(r.err, "missing.dat: ﾌｧｲﾙが見つかりません.\n")
 
     def test_another_file_by_n(self):
         self.write(NUMBER_DAT.replace("123456", "000001"), "other.dat")
