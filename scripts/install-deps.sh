@@ -19,7 +19,7 @@ tests=(
   clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils openbox weston at-spi2-core dbus dbus-x11 gir1.2-atspi-2.0
   python3 python3-gi imagemagick optipng orca procps time
-  appstream desktop-file-utils
+  appstream desktop-file-utils mandoc
   python3-openpyxl libreoffice-calc-nogui poppler-utils
   pulseaudio pulseaudio-utils
 )

@@ -53,6 +53,10 @@ expected=(
   ./usr/share/doc/tavelorin/README.md
   ./usr/libexec/tavelorin/start-from-menu
   ./usr/share/man/man1/tavelorin.1.gz
+  ./usr/share/man/ja/man1/tavelorin.1.gz
+  ./usr/share/man/ja/man1/tavelorin-check.1.gz
+  ./usr/share/doc/tavelorin/README.en.md
+  ./usr/share/doc/tavelorin/docs/engineering.md
   ./usr/share/tavelorin/sounds/win1.oga
   ./usr/share/tavelorin/sounds/win2.oga
   ./usr/share/tavelorin/sounds/loss.oga
@@ -96,10 +100,15 @@ desktop-file-validate "$root/usr/share/applications/tavelorin.desktop" \
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/tavelorin.desktop")
 [ "$exec_line" = /usr/libexec/tavelorin/start-from-menu ] || fail "Exec is '$exec_line'"
 [ -x "$root$exec_line" ] || fail "the menu's $exec_line is not an executable of the package"
-# The README the manual page points at, with the pictures it shows.
-for picture in $(grep -o 'docs/images/[a-z-]*\.png' "$root/usr/share/doc/tavelorin/README.md"); do
-  [ -f "$root/usr/share/doc/tavelorin/$picture" ] || fail "README's $picture is not in the package"
+# The READMEs the manual pages point at, with the pictures they show.
+for readme in README.md README.en.md; do
+  for picture in $(grep -o 'docs/images/[a-z-]*\.png' "$root/usr/share/doc/tavelorin/$readme"); do
+    [ -f "$root/usr/share/doc/tavelorin/$picture" ] || fail "$readme's $picture is not in the package"
+  done
 done
+# The Japanese manual pages are the Japanese ones.
+zcat "$root/usr/share/man/ja/man1/tavelorin.1.gz" | grep -q '^\.SH 名前' \
+  || fail "usr/share/man/ja/man1/tavelorin.1.gz is not the Japanese page"
 # The package version comes from the project; the changelog and the metainfo
 # are written by hand and must name the same release at their top.
 version=$(field Version)
