@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "checks/card_check.h"
 #include "cli/hit_rows.h"
 #include "cli/output.h"
 #include "cli/text_format.h"
 #include "record/csv.h"
+#include "record/workbook.h"
 
 namespace tavelorin {
 
@@ -44,12 +46,32 @@ class CsvRows {
   std::int64_t time_ = 0;
 };
 
+// The rows of a workbook, which builds its file itself: nothing goes to the
+// byte output.
+class WorkbookRows {
+ public:
+  explicit WorkbookRows(WorkbookWriter& workbook) : workbook_(&workbook) {}
+  void set_time(std::int64_t time) { time_ = time; }
+  void header(std::string&) {}
+  void write(std::string&, std::int32_t card, const FamilyCheck& check, std::uint64_t order,
+             std::uint64_t duplicate_of) {
+    Entry entry = family_entry(card, check);
+    entry.time = time_;
+    workbook_->append_row(entry, order, duplicate_of);
+  }
+
+ private:
+  WorkbookWriter* workbook_;
+  std::int64_t time_ = 0;
+};
+
 // No rows (--summary on standard output).
 class NoRows {
  public:
   static constexpr bool kHitRows = false;
   static constexpr bool kMissRows = false;
-  NoRows(const WinNoTable&, Output&) {}
+  template <typename... Unused>
+  explicit NoRows(const WinNoTable&, Unused&&...) {}
   void set_time(std::int64_t) {}
   void header() {}
   void row(std::int32_t, std::uint64_t) {}
@@ -64,8 +86,8 @@ class RowsOf {
   static constexpr bool kHitRows = true;
   static constexpr bool kMissRows = std::is_same_v<FirstTable, FirstRows>;
 
-  RowsOf(const WinNoTable& win_no, Output& out)
-      : win_no_(win_no), out_(out), first_(make_first()) {}
+  RowsOf(const WinNoTable& win_no, Output& out, Format format = {})
+      : win_no_(win_no), out_(out), format_(std::move(format)), first_(make_first()) {}
 
   void set_time(std::int64_t time) { format_.set_time(time); }
   void header() { format_.header(out_.text()); }

@@ -61,32 +61,45 @@ std::int64_t system_clock() { return std::time(nullptr); }
 // A run's cards with the row policy of its plan, chosen once.
 using AnyCardRun =
     std::variant<CardRun<NoRows>, CardRun<AllRows<TextRows>>, CardRun<HitRowsOnly<TextRows>>,
-                 CardRun<AllRows<CsvRows>>, CardRun<HitRowsOnly<CsvRows>>>;
+                 CardRun<AllRows<CsvRows>>, CardRun<HitRowsOnly<CsvRows>>,
+                 CardRun<AllRows<WorkbookRows>>, CardRun<HitRowsOnly<WorkbookRows>>>;
 
-AnyCardRun card_run(const OutputPlan& plan, const WinNoTable& win_no, Output& rows) {
+template <typename Format, typename... FormatArguments>
+AnyCardRun card_run_in(const OutputPlan& plan, const WinNoTable& win_no, Output& rows,
+                       FormatArguments&... format) {
   const bool count = plan.totals;
-  const bool csv = plan.format == RowFormat::kCsv;
   switch (plan.rows) {
     case Rows::kNone:
-      return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count, rows);
+      break;
     case Rows::kAll:
-      if (csv)
-        return AnyCardRun(std::in_place_type<CardRun<AllRows<CsvRows>>>, win_no, count, rows);
-      return AnyCardRun(std::in_place_type<CardRun<AllRows<TextRows>>>, win_no, count, rows);
+      return AnyCardRun(std::in_place_type<CardRun<AllRows<Format>>>, win_no, count, rows,
+                        Format(format...));
     case Rows::kHits:
-      if (csv) {
-        return AnyCardRun(std::in_place_type<CardRun<HitRowsOnly<CsvRows>>>, win_no, count, rows);
-      }
-      return AnyCardRun(std::in_place_type<CardRun<HitRowsOnly<TextRows>>>, win_no, count, rows);
+      return AnyCardRun(std::in_place_type<CardRun<HitRowsOnly<Format>>>, win_no, count, rows,
+                        Format(format...));
   }
-  return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count, rows);
+  return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count);
+}
+
+AnyCardRun card_run(const OutputPlan& plan, const WinNoTable& win_no, Output& rows,
+                    WorkbookWriter* workbook) {
+  switch (plan.format) {
+    case RowFormat::kText:
+      return card_run_in<TextRows>(plan, win_no, rows);
+    case RowFormat::kCsv:
+      return card_run_in<CsvRows>(plan, win_no, rows);
+    case RowFormat::kWorkbook:
+      return card_run_in<WorkbookRows>(plan, win_no, rows, *workbook);
+  }
+  return card_run_in<TextRows>(plan, win_no, rows);
 }
 
 class Runner {
  public:
-  // The rows go to `save` when the plan says so, else to standard output.
+  // The rows go to `save` or `workbook` when the plan says so, else to
+  // standard output.
   Runner(const Options& options, const OutputPlan& plan, const Streams& streams,
-         const WinNoTable& win_no, SaveStream* save)
+         const WinNoTable& win_no, SaveStream* save, WorkbookWriter* workbook)
       : options_(options),
         plan_(plan),
         streams_(streams),
@@ -95,7 +108,8 @@ class Runner {
         stdout_(stdout_sink_),
         file_sink_(save != nullptr ? std::optional<SaveSink>(std::in_place, *save) : std::nullopt),
         file_(file_sink_ ? std::optional<Output>(std::in_place, *file_sink_) : std::nullopt),
-        cards_(card_run(plan, win_no, file_ ? *file_ : stdout_)) {}
+        workbook_(workbook),
+        cards_(card_run(plan, win_no, file_ ? *file_ : stdout_, workbook)) {}
 
   int run() {
     Output& rows = file_ ? *file_ : stdout_;
@@ -120,6 +134,7 @@ class Runner {
     if (plan_.totals) append_totals(stdout_.text(), totals);
     stdout_.flush();
     if (file_) save_rows();
+    if (workbook_ != nullptr) save_workbook();
     if (trouble_) return kStatusTrouble;
     return totals.any_win() ? kStatusWon : kStatusNoWin;
   }
@@ -191,6 +206,14 @@ class Runner {
     }
   }
 
+  void save_workbook() {
+    try {
+      workbook_->save(options_.output_file);
+    } catch (const IoError& error) {
+      report(options_.output_file + ": " + sentence(error));
+    }
+  }
+
   const Options& options_;
   const OutputPlan plan_;
   const Streams streams_;
@@ -199,6 +222,7 @@ class Runner {
   Output stdout_;
   std::optional<SaveSink> file_sink_;
   std::optional<Output> file_;
+  WorkbookWriter* workbook_;
   AnyCardRun cards_;
   bool trouble_ = false;
 };
@@ -293,9 +317,10 @@ int run(const Options& options, const Streams& streams) {
   WinningNumbers numbers;
   if (!load_numbers(number_file, numbers, messages)) return kStatusTrouble;
   const OutputPlan plan = plan_output(options);
-  // The CSV file's save, streamed from its first row. When it cannot be made,
-  // nothing is written anywhere.
+  // The file's save: a CSV streamed from its first row, a workbook at the end.
+  // When it cannot be made, nothing is written anywhere.
   std::unique_ptr<SaveStream> save;
+  std::unique_ptr<WorkbookWriter> workbook;
   if (plan.to_file) {
     if (same_file(options.output_file, number_file)) {
       messages.say(options.output_file +
@@ -304,13 +329,19 @@ int run(const Options& options, const Streams& streams) {
     }
     try {
       save = std::make_unique<SaveStream>(options.output_file);
+      if (plan.format == RowFormat::kWorkbook) {
+        // The workbook is saved whole at the end; a save that cannot even
+        // start is refused now, before anything is written, as a CSV's is.
+        save.reset();
+        workbook = std::make_unique<WorkbookWriter>();
+      }
     } catch (const IoError& error) {
       messages.say(options.output_file + ": " + sentence(error));
       return kStatusTrouble;
     }
   }
   try {
-    return Runner(options, plan, streams, numbers.WinNo, save.get()).run();
+    return Runner(options, plan, streams, numbers.WinNo, save.get(), workbook.get()).run();
   } catch (const OutputClosed&) {
     return kStatusTrouble;  // the reader has gone: nothing more to say
   } catch (const IoError& error) {

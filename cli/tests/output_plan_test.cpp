@@ -18,7 +18,7 @@ Options parsed(std::vector<std::string> arguments) {
 
 TEST(OutputPlan, WhatGoesWhere) {
   constexpr auto kAll = Rows::kAll, kHits = Rows::kHits, kNone = Rows::kNone;
-  constexpr auto kText = RowFormat::kText, kCsv = RowFormat::kCsv;
+  constexpr auto kText = RowFormat::kText, kCsv = RowFormat::kCsv, kBook = RowFormat::kWorkbook;
   struct Case {
     std::vector<std::string> arguments;
     OutputPlan plan;  // rows, format, to_file, header, byte_order_mark, totals
@@ -37,6 +37,11 @@ TEST(OutputPlan, WhatGoesWhere) {
       {{"--output=x.csv", "--hits"}, {kHits, kCsv, true, true, true, false}},
       {{"-o", "x.csv", "--summary"}, {kAll, kCsv, true, true, true, true}},
       {{"-o", "x.csv", "--summary", "--hits"}, {kHits, kCsv, true, true, true, true}},
+      {{"-o", "x.xlsx"}, {kAll, kBook, true, false, false, false}},
+      {{"-o", "X.XLSX", "--csv", "--hits"}, {kHits, kBook, true, false, false, false}},
+      {{"-o", "x.xlsx", "--summary"}, {kAll, kBook, true, false, false, true}},
+      {{"-o", ".xlsx"}, {kAll, kBook, true, false, false, false}},
+      {{"-o", "x.xlsx.csv"}, {kAll, kCsv, true, true, true, false}},
   };
   for (const Case& c : cases) {
     std::string name;

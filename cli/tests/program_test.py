@@ -9,6 +9,7 @@ peak resident memory that the kernel reports for the child.
 import csv
 import datetime
 import io
+import json
 import os
 import pty
 import select
@@ -262,6 +263,43 @@ class Outputs(WithNumbers):
         self.assertIn(b"\r\n999999,", tail)  # the last row, 順 999999
         self.assertIn(b",999999,", tail)
         self.assertEqual(sorted(os.listdir(self.cwd)), ["all.csv", "number.dat"])
+
+    def test_workbook_by_its_name(self):
+        # -o FILE.xlsx writes the record's workbook; read back by openpyxl (Debian's, in
+        # the system's Python) as a spreadsheet reads it.
+        if subprocess.run(["/usr/bin/python3", "-c", "import openpyxl"]).returncode != 0:
+            self.skipTest("python3-openpyxl is not installed")
+        r = self.check(["-o", "record.XLSX", "--summary", "000027", "000001", "$1B"])
+        self.assertEqual((r.status, r.err), (0, ""))
+        self.assertEqual(r.out, "照合 3枚\n1等 0枚\n2等 0枚\n3等 0枚\n4等 2枚\n重複 1枚\n")
+        script = (
+            "import json, sys, openpyxl\n"
+            "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+            "print(json.dumps([[c.value if c.data_type != 'd' else 'date-time' for c in row]"
+            " for row in sheet.iter_rows()] + [[c.data_type for c in sheet[2]]]))\n"
+        )
+        read = subprocess.run(
+            ["/usr/bin/python3", "-c", script, self.path("record.XLSX")],
+            capture_output=True,
+            check=True,
+        )
+        cells = json.loads(read.stdout)
+        self.assertEqual(cells[0], self.HEADER.split(","))
+        row27 = ["おしい", "はずれ", "はずれ", "あたり", 28, 12318, 1207, 0]
+        self.assertEqual(
+            cells[1:4],
+            [
+                [1, "date-time", "000027", "ファミリー"] + row27 + [None],
+                [2, "date-time", "000001", "ファミリー", "おしい", "はずれ", "はずれ", "はずれ"]
+                + [2, 12344, 1233, 6, None],
+                [3, "date-time", "000027", "ファミリー"] + row27 + [1],
+            ],
+        )
+        self.assertEqual(cells[4][:3], ["n", "d", "s"])  # 順 a number, 時刻 a date, 番号 text
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["number.dat", "record.XLSX"])
+        # One that cannot be saved is refused before anything is written.
+        r = self.check(["-o", "/missing/x.xlsx", "--summary", "000027"])
+        self.assertEqual((r.status, r.out, r.err), (2, "", "/missing/x.xlsx: ﾌｧｲﾙが見つかりません.\n"))
 
     def test_hits_and_summary(self):
         r = self.check(["--hits", "000001", "123456", "999998-999999", "000027"])
