@@ -57,6 +57,7 @@ expected=(
   ./usr/share/man/ja/man1/tavelorin-check.1.gz
   ./usr/share/doc/tavelorin/README.en.md
   ./usr/share/doc/tavelorin/docs/engineering.md
+  ./usr/share/bash-completion/completions/tavelorin-check
   ./usr/share/tavelorin/sounds/win1.oga
   ./usr/share/tavelorin/sounds/win2.oga
   ./usr/share/tavelorin/sounds/loss.oga
@@ -84,6 +85,18 @@ case "$checked" in
   1,*,000027,ファミリー,はずれ,はずれ,はずれ,あたり,*) [ "$status" -eq 0 ] || fail "tavelorin-check status $status" ;;
   *) fail "tavelorin-check printed '$checked'" ;;
 esac
+# Without -n and without ./number.dat, the packaged checker finds the numbers in
+# the data folder a menu start uses, under a throw-away HOME, and says so.
+home=$work/home
+mkdir -p "$home/.local/share/tavelorin" "$work/elsewhere"
+cp "$work/number.dat" "$home/.local/share/tavelorin/number.dat"
+status=0
+(cd "$work/elsewhere" && env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/tavelorin-check" 000027 \
+  >"$work/found.out" 2>"$work/found.err") || status=$?
+[ "$status" -eq 0 ] || fail "tavelorin-check under a fresh HOME: status $status"
+grep -q '^000027 .*4等 あたり' "$work/found.out" || fail "tavelorin-check under a fresh HOME printed '$(cat "$work/found.out")'"
+grep -qF "$home/.local/share/tavelorin/number.dat" "$work/found.err" \
+  || fail "tavelorin-check did not say it uses the data folder's number.dat: '$(cat "$work/found.err")'"
 # libcanberra is opened at the first sound, so Depends must name it by hand (above).
 if objdump -p "$root/usr/bin/tavelorin" | grep -q 'NEEDED.*libcanberra'; then
   fail "usr/bin/tavelorin links libcanberra at start"
