@@ -1,6 +1,7 @@
 #include "runtime/errors.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "runtime/cp932.h"
 
@@ -42,6 +43,8 @@ int table_code(int errno_value) {
 IoError::IoError(int code) : Error(message_for(code)), code_(code) {}
 
 IoError IoError::general(int os_error) { return IoError(os_error, general_message(os_error)); }
+
+IoError IoError::denied(std::string cp932_message) { return IoError(5, std::move(cp932_message)); }
 
 std::string IoError::message_for(int code) {
   switch (code) {

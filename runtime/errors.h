@@ -28,6 +28,8 @@ class IoError : public Error {
   // An operating-system error outside the table: its own number with the general
   // message, even where that number equals one of the table's (EIO is 5).
   static IoError general(int os_error);
+  // Access denied (5), with a message of its own that says why.
+  static IoError denied(std::string cp932_message);
   int code() const noexcept { return code_; }
   // The message shown for an error number ("ﾌｧｲﾙが見つかりません" for 2, ...).
   static std::string message_for(int code);

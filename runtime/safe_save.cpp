@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "runtime/cp932.h"
 #include "runtime/errors.h"
 #include "runtime/posix_file.h"
 #include "runtime/replacement_file.h"
@@ -19,6 +20,40 @@ namespace tavelorin {
 namespace {
 
 constexpr int kMaxSymlinkHops = 40;
+// No link is longer than a path may be; this only bounds the search for its end.
+constexpr std::size_t kLongestLink = std::size_t{1} << 20;
+
+// The whole text of the symbolic link `path`. Its reported size is only a hint:
+// the links under /proc report 0 or 64 bytes whatever they hold.
+std::string link_text(const std::string& path, const struct stat& link) {
+  std::size_t size = std::max<std::size_t>(static_cast<std::size_t>(link.st_size) + 1, 256);
+  for (;;) {
+    std::string text(size, '\0');
+    const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) throw io_error_from_errno(errno);
+    if (static_cast<std::size_t>(length) < size) {
+      text.resize(static_cast<std::size_t>(length));
+      return text;
+    }
+    if (size >= kLongestLink) throw io_error_from_errno(ENAMETOOLONG);
+    size *= 2;
+  }
+}
+
+// Refuses a link that the system would not follow for this user either: one in a
+// sticky folder that everyone may write to, belonging neither to the user nor to
+// the folder's owner.
+void check_link_may_be_followed(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(directory_of(path).c_str(), &folder) != 0) throw io_error_from_errno(errno);
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  const uid_t user = geteuid();
+  if (shared && link.st_uid != user && link.st_uid != folder.st_uid) {
+    throw IoError::denied(
+        cp932("共有フォルダーにあるほかのユーザーのシンボリックリンクなので、たどりません。"
+              "別の名前で保存してください"));
+  }
+}
 
 // Follows a chain of symbolic links to the file that is to be replaced, so the
 // link itself survives the save. A missing end of the chain is returned as is:
@@ -27,10 +62,8 @@ std::string final_target(std::string path) {
   for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) throw io_error_from_errno(errno);
-    target.resize(static_cast<std::size_t>(length));
+    check_link_may_be_followed(path, info);
+    const std::string target = link_text(path, info);
     path = target.starts_with('/') ? target : directory_of(path) + "/" + target;
   }
   throw io_error_from_errno(ELOOP);
@@ -38,21 +71,60 @@ std::string final_target(std::string path) {
 
 bool is_refusal(int error) { return error == EACCES || error == EPERM; }
 
-// How a save puts its bytes into the file: a new file renamed over it, or the old
-// file rewritten in place.
-enum class SaveRoute { Replace, InPlace };
+// What keeps a file from being replaced whole by a new one renamed over it.
+enum class Obstacle {
+  kNone,
+  kHardLinks,          // the other names would keep the old file
+  kOwner,              // the new file cannot be given the old one's owner and group
+  kStickyFolder,       // a sticky folder lets only the owners replace a file
+  kMountPoint,         // a file mounted over is never renamed over
+  kFolderKeepsNames,   // a new file's name could never be removed again
+  kFolderTakesNoFile,  // no new file can be made beside the old one
+};
 
-// Whether the directory would refuse to let `target` be renamed over, foreseen from
-// the rules that refuse it: a sticky directory (such as /tmp) lets only the owner of
-// the file or of the directory replace it, and a mount point is never renamed over
-// (a file bind-mounted into a container, say).
-bool rename_refused(const std::string& target, const struct stat& old) {
+// The plain message that refuses an output for `obstacle` and suggests a way out.
+IoError refusal(Obstacle obstacle) {
+  const char* why = "";
+  const char* instead = "別の名前で保存してください";
+  switch (obstacle) {
+    case Obstacle::kHardLinks:
+      why = "ほかの名前 (ハードリンク) からも開かれるファイルなので、丸ごと置き換えられません。";
+      break;
+    case Obstacle::kOwner:
+      why = "ほかのユーザーかグループのファイルなので、持ち主を変えずに丸ごと置き換えられません。";
+      break;
+    case Obstacle::kStickyFolder:
+      why = "共有フォルダーにあるほかのユーザーのファイルなので、置き換えられません。";
+      break;
+    case Obstacle::kMountPoint:
+      why = "マウントされたファイルなので、丸ごと置き換えられません。";
+      break;
+    case Obstacle::kFolderKeepsNames:
+      why = "フォルダーが追記専用 (append-only) なので、ファイルを丸ごと置き換えられません。";
+      instead = "別のフォルダーに保存してください";
+      break;
+    case Obstacle::kFolderTakesNoFile:
+      why = "フォルダーに新しいファイルを作れないので、丸ごと置き換えられません。";
+      instead = "別のフォルダーに保存してください";
+      break;
+    case Obstacle::kNone:
+      break;
+  }
+  return IoError::denied(cp932(std::string(why) + instead));
+}
+
+// Whether the sticky directory of `target` refuses to let it be renamed over: it
+// lets only the owner of the file or of the directory replace it.
+bool sticky_folder_refuses(const std::string& target, const struct stat& old) {
   struct stat directory;
   if (stat(directory_of(target).c_str(), &directory) != 0) return false;
   const uid_t user = geteuid();
-  if ((directory.st_mode & S_ISVTX) != 0 && old.st_uid != user && directory.st_uid != user) {
-    return true;
-  }
+  return (directory.st_mode & S_ISVTX) != 0 && old.st_uid != user && directory.st_uid != user;
+}
+
+// Whether a file is mounted over `target` (a file bind-mounted into a container,
+// say): a mount point is never renamed over.
+bool is_mount_point(const std::string& target) {
   struct statx attributes;
   return statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, 0, &attributes) == 0 &&
          (attributes.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
@@ -69,14 +141,11 @@ bool directory_keeps_names(const std::string& directory) {
          (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-// Decides, before a byte is written, how the save goes. A rename would change more
-// than the content where the file has other hard links (they would keep the old
-// file), where the new file cannot be given the old one's owner, group and mode,
-// where the directory takes no new file, and where it refuses the rename or would
-// keep the new file's name for ever; these files are rewritten in place (a missing
-// one created). For Replace, `replacement` is open and carries the old file's
-// owner, group and mode. Throws IoError for a file that may not be saved at all.
-SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) {
+// Decides, before a byte is written, whether the file can be replaced whole. For
+// kNone, `replacement` is open and carries the old file's owner, group and mode;
+// otherwise nothing is named or written. Throws IoError for a file that may not be
+// saved at all.
+Obstacle prepare_replacement(const std::string& target, ReplacementFile& replacement) {
   struct stat old;
   const bool exists = lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) throw io_error_from_errno(errno);
@@ -89,25 +158,27 @@ SaveRoute choose_route(const std::string& target, ReplacementFile& replacement) 
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       throw io_error_from_errno(errno);
     }
-    if (old.st_nlink > 1 || rename_refused(target, old)) return SaveRoute::InPlace;
+    if (old.st_nlink > 1) return Obstacle::kHardLinks;
+    if (sticky_folder_refuses(target, old)) return Obstacle::kStickyFolder;
+    if (is_mount_point(target)) return Obstacle::kMountPoint;
   }
-  if (directory_keeps_names(directory_of(target))) return SaveRoute::InPlace;
+  if (directory_keeps_names(directory_of(target))) return Obstacle::kFolderKeepsNames;
 
   ReplacementFile::remove_leftovers(target);
   if (const int error = replacement.open()) {
-    if (exists && is_refusal(error)) return SaveRoute::InPlace;
+    if (exists && is_refusal(error)) return Obstacle::kFolderTakesNoFile;
     throw io_error_from_errno(error);
   }
-  if (!exists) return SaveRoute::Replace;
+  if (!exists) return Obstacle::kNone;
   // Only a privileged process can give a file away, and otherwise only to a group
   // of its own. The mode comes second because a change of owner clears the set-id
   // bits.
   if (fchown(replacement.fd(), old.st_uid, old.st_gid) != 0 ||
       fchmod(replacement.fd(), old.st_mode & 07777) != 0) {
     replacement.discard();
-    return SaveRoute::InPlace;
+    return Obstacle::kOwner;
   }
-  return SaveRoute::Replace;
+  return Obstacle::kNone;
 }
 
 // Syncs the written new file and renames it over `target`; returns 0 or an errno.
@@ -200,30 +271,40 @@ void write_text_file(const std::string& path, const std::vector<std::string>& li
     data += line;
     data += "\r\n";
   }
-  save_file(path, data);
+  save_or_rewrite_file(path, data);
 }
 
 struct SaveStream::State {
-  explicit State(const std::string& path)
-      : target(final_target(path)), replacement(target), route(choose_route(target, replacement)) {}
+  explicit State(const std::string& path) : target(final_target(path)), replacement(target) {
+    if (const Obstacle obstacle = prepare_replacement(target, replacement);
+        obstacle != Obstacle::kNone) {
+      throw refusal(obstacle);
+    }
+    buffer.reserve(kSaveBufferBytes);
+  }
 
   std::string target;
   ReplacementFile replacement;
-  SaveRoute route;
-  std::size_t written = 0;  // Replace: the bytes in the new file so far
-  std::string gathered;     // InPlace: the new bytes, written at commit
+  std::size_t written = 0;  // the bytes in the new file so far
+  std::string buffer;       // the bytes to write after them
   std::optional<IoError> failure;
   bool committed = false;
 
   [[noreturn]] void give_up(const IoError& error) {
     failure = error;
     replacement.discard();
-    gathered = std::string();
+    buffer = std::string();
     throw error;
   }
   void check_usable() const {
     if (failure) throw *failure;
     if (committed) throw io_error_from_errno(EBADF);  // a save is committed once
+  }
+  void write_through(std::string_view bytes) {
+    std::size_t done = 0;
+    const int error = write_all_at(replacement.fd(), bytes, written, done);
+    written += done;
+    if (error != 0) give_up(io_error_from_errno(error));
   }
 };
 
@@ -234,37 +315,41 @@ SaveStream::~SaveStream() = default;  // a new file not renamed over the target 
 void SaveStream::write(std::string_view bytes) {
   State& state = *state_;
   state.check_usable();
-  if (state.route == SaveRoute::InPlace) {
-    state.gathered.append(bytes);
+  if (state.buffer.size() + bytes.size() <= kSaveBufferBytes) {
+    state.buffer.append(bytes);
     return;
   }
-  std::size_t written = 0;
-  const int error = write_all_at(state.replacement.fd(), bytes, state.written, written);
-  state.written += written;
-  if (error != 0) state.give_up(io_error_from_errno(error));
+  state.write_through(state.buffer);
+  state.buffer.clear();
+  if (bytes.size() < kSaveBufferBytes) {
+    state.buffer.append(bytes);
+  } else {
+    state.write_through(bytes);
+  }
 }
 
 void SaveStream::commit() {
   State& state = *state_;
   state.check_usable();
-  if (state.route == SaveRoute::InPlace) {
-    try {
-      rewrite_in_place(state.target, state.gathered);
-    } catch (const IoError& error) {
-      state.give_up(error);
-    }
-  } else if (const int error = put_replacement_in_place(state.target, state.replacement)) {
+  state.write_through(state.buffer);
+  state.buffer = std::string();
+  if (const int error = put_replacement_in_place(state.target, state.replacement)) {
     state.give_up(io_error_from_errno(error));
   }
   state.committed = true;
-  state.gathered = std::string();
 }
 
 void save_file(const std::string& path, std::string_view data) {
+  SaveStream save(path);
+  save.write(data);
+  save.commit();
+}
+
+void save_or_rewrite_file(const std::string& path, std::string_view data) {
   const std::string target = final_target(path);
   {
     ReplacementFile replacement(target);
-    if (choose_route(target, replacement) == SaveRoute::Replace &&
+    if (prepare_replacement(target, replacement) == Obstacle::kNone &&
         replace_with(target, replacement, data) == 0) {
       return;
     }

@@ -301,6 +301,23 @@ class Outputs(WithNumbers):
         r = self.check(["-o", "/missing/x.xlsx", "--summary", "000027"])
         self.assertEqual((r.status, r.out, r.err), (2, "", "/missing/x.xlsx: ﾌｧｲﾙが見つかりません.\n"))
 
+    def test_output_file_that_cannot_be_replaced_whole_is_refused_before_a_byte(self):
+        # A second hard link would keep the old bytes, and writing in place could be
+        # cut short by a kill: refused with the reason, the target untouched.
+        with open(self.path("all.csv"), "w") as f:
+            f.write("old")
+        os.link(self.path("all.csv"), self.path("link.csv"))
+        r = self.check(["-o", "all.csv", "1+999999"])
+        self.assertEqual((r.status, r.out), (2, ""))
+        self.assertIn("all.csv: ", r.err)
+        self.assertIn("ハードリンク", r.err)
+        self.assertIn("別の名前で保存してください", r.err)
+        self.assertLess(r.peak_kb, MEMORY_BOUND_KB)
+        for name in ("all.csv", "link.csv"):
+            with open(self.path(name), "rb") as f:
+                self.assertEqual(f.read(), b"old")
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["all.csv", "link.csv", "number.dat"])
+
     def test_hits_and_summary(self):
         r = self.check(["--hits", "000001", "123456", "999998-999999", "000027"])
         self.assertEqual(r.out.splitlines(), [ROW["123456"], ROW["999999"], ROW["000027"]])
@@ -605,30 +622,19 @@ class Manners(WithNumbers):
         self.assertEqual(r.err, "?[2Jnumbers: ﾌｧｲﾙが見つかりません.\n")
 
     def test_closed_standard_descriptors_are_not_taken_by_files(self):
-        # The totals, or a bad item's message, never land in the CSV or stop it, on
-        # either route of the save (a hard-linked target is rewritten in place).
-        for linked in (False, True):
-            for closed, items, status in ((">&-", "--summary 000001", 1), ("2>&-", "x 000001", 2)):
-                with self.subTest(closed=closed, linked=linked):
-                    for name in ("out.csv", "link.csv"):
-                        if os.path.exists(self.path(name)):
-                            os.remove(self.path(name))
-                    with open(self.path("out.csv"), "w") as f:
-                        f.write("old")
-                    if linked:
-                        os.link(self.path("out.csv"), self.path("link.csv"))
-                    script = f"exec '{PROGRAM}' -o out.csv {items} {closed}"
-                    process = subprocess.run(
-                        ["sh", "-c", script], cwd=self.cwd, capture_output=True
-                    )
-                    with open(self.path("out.csv"), "rb") as f:
-                        data = f.read()
-                    self.assertTrue(
-                        data.startswith(b"\xef\xbb\xbf" + Outputs.HEADER.encode()), data
-                    )
-                    self.assertEqual(data.count(b"\r\n"), 2, data)
-                    self.assertTrue(data.endswith(b",2,12344,1233,6,\r\n"), data)
-                    self.assertEqual((process.returncode, process.stdout), (status, b""))
+        # The totals, or a bad item's message, never land in the CSV or stop it.
+        for closed, items, status in ((">&-", "--summary 000001", 1), ("2>&-", "x 000001", 2)):
+            with self.subTest(closed=closed):
+                with open(self.path("out.csv"), "w") as f:
+                    f.write("old")
+                script = f"exec '{PROGRAM}' -o out.csv {items} {closed}"
+                process = subprocess.run(["sh", "-c", script], cwd=self.cwd, capture_output=True)
+                with open(self.path("out.csv"), "rb") as f:
+                    data = f.read()
+                self.assertTrue(data.startswith(b"\xef\xbb\xbf" + Outputs.HEADER.encode()), data)
+                self.assertEqual(data.count(b"\r\n"), 2, data)
+                self.assertTrue(data.endswith(b",2,12344,1233,6,\r\n"), data)
+                self.assertEqual((process.returncode, process.stdout), (status, b""))
 
 
 if __name__ == "__main__":

@@ -143,30 +143,30 @@ TEST_F(SafeSaveTest, FailedWriteLeavesOldFileAndNoTemporary) {
   }
 }
 
-// A save streamed in many pieces, on both routes: whole new after commit(); whole
-// old when the stream is dropped before it, and when a write fails part way (the
-// file-size limit, as a full disk would), the failure told again by the next
-// call. No file of the save's own is left in any case.
+// A save streamed in many pieces, small and large: whole new after commit();
+// whole old when the stream is dropped before it, and when a write fails part
+// way (the file-size limit, as a full disk would), the failure told again by the
+// next call. No file of the save's own is left in any case.
 TEST_F(SafeSaveTest, StreamedSaveIsOldOrNewWhole) {
   const std::string piece = "0123456789abcdef\r\n";  // 18 bytes
-  constexpr int kPieces = 1000;
+  const std::string big_piece(100000, 'x');          // more than the stream gathers
+  constexpr int kPieces = 10000;
   std::string all_pieces;
-  for (int i = 0; i < kPieces; ++i) all_pieces += piece;
+  for (int i = 0; i < kPieces; ++i) all_pieces += i % 1000 == 999 ? big_piece : piece;
   enum class End { kCommit, kDrop, kLimit };
   // In the child: streams the pieces and ends as told. Returns 0, the code of
   // the save's error, or 9x when the error was not told again.
-  auto stream = [&](bool in_place, End end) {
+  auto stream = [&](End end) {
     return run_in_child([&] {
-      if (in_place && !become_nobody()) return 90;
       if (end == End::kLimit) {
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10000, 10000};
+        const rlimit limit{300000, 300000};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
       }
       int code = 0;
-      SaveStream save("number.dat");
+      SaveStream save("out.csv");
       try {
-        for (int i = 0; i < kPieces; ++i) save.write(piece);
+        for (int i = 0; i < kPieces; ++i) save.write(i % 1000 == 999 ? big_piece : piece);
         if (end != End::kDrop) save.commit();
         return 0;
       } catch (const IoError& error) {
@@ -180,18 +180,12 @@ TEST_F(SafeSaveTest, StreamedSaveIsOldOrNewWhole) {
       return 93;
     });
   };
-  for (const bool in_place : {false, true}) {
-    SCOPED_TRACE(in_place ? "in place" : "new file renamed over");
-    for (const End end : {End::kCommit, End::kDrop, End::kLimit}) {
-      SCOPED_TRACE(static_cast<int>(end));
-      fs::permissions(dir_, fs::perms(0777));
-      write_bytes("number.dat", old_bytes_);
-      fs::permissions("number.dat", fs::perms(0666));
-      fs::permissions(dir_, fs::perms(in_place ? 0555 : 0777));
-      EXPECT_EQ(stream(in_place, end), end == End::kLimit ? EFBIG : 0);
-      EXPECT_EQ(read_bytes("number.dat"), end == End::kCommit ? all_pieces : old_bytes_);
-      EXPECT_EQ(entries(), std::vector<std::string>{"number.dat"});
-    }
+  for (const End end : {End::kCommit, End::kDrop, End::kLimit}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    write_bytes("out.csv", old_bytes_);
+    EXPECT_EQ(stream(end), end == End::kLimit ? EFBIG : 0);
+    EXPECT_EQ(read_bytes("out.csv"), end == End::kCommit ? all_pieces : old_bytes_);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
   }
 }
 
@@ -307,6 +301,16 @@ TEST_F(SafeSaveTest, SaveInAppendOnlyFolder) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(read_bytes(c.file), c.code == 0 ? new_bytes_ : before);
   }
+  // An output is refused there before anything is named: a kill could leave
+  // nothing but a part of it, which nobody could remove.
+  try {
+    save_file("old.dat", "output");
+    ADD_FAILURE() << "an output saved in an append-only folder";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_NE(error.message().find(cp932("追記専用")), std::string::npos);
+  }
+  EXPECT_EQ(read_bytes("old.dat"), new_bytes_);
   EXPECT_EQ(entries(), (std::vector<std::string>{"new.dat", "old.dat"}));
   set_flags(flags);
   close(folder);
