@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/byte_sink.h"
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
 
@@ -15,13 +16,6 @@ namespace tavelorin {
 // The reader of our output went away (a closed pipe: `| head -1`). Not an
 // error to report: the run just ends.
 struct OutputClosed {};
-
-// Where bytes go.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-};
 
 // A descriptor, written whole. Throws OutputClosed for a closed pipe, IoError
 // for any other failure.
