@@ -57,7 +57,8 @@ class WorkbookRows {
              std::uint64_t duplicate_of) {
     Entry entry = family_entry(card, check);
     entry.time = time_;
-    workbook_->append_row(entry, order, duplicate_of);
+    // No 当選番号 yet: the CSV's rows carry none either.
+    workbook_->append_row(entry, {}, order, duplicate_of);
   }
 
  private:

@@ -28,6 +28,7 @@ enum Column : lxw_col_t {
   kFirstVerdictColumn,
   kFirstDistanceColumn = kFirstVerdictColumn + kPrizeClasses,
   kDuplicateColumn = kFirstDistanceColumn + kPrizeClasses,
+  kWinningNumbersColumn,  // written where the CSV's header has it
 };
 
 std::vector<std::string> csv_header_fields() {
@@ -154,12 +155,12 @@ WorkbookWriter::WorkbookWriter(std::size_t sheet_rows) : state_(std::make_unique
 
 WorkbookWriter::~WorkbookWriter() = default;
 
-void WorkbookWriter::append_row(const Entry& entry) {
-  append_row(entry, entry.order, entry.duplicate_of);
+void WorkbookWriter::append_row(const Entry& entry, std::string_view winning_numbers) {
+  append_row(entry, winning_numbers, entry.order, entry.duplicate_of);
 }
 
-void WorkbookWriter::append_row(const Entry& entry, std::uint64_t order,
-                                std::uint64_t duplicate_of) {
+void WorkbookWriter::append_row(const Entry& entry, std::string_view winning_numbers,
+                                std::uint64_t order, std::uint64_t duplicate_of) {
   State& s = *state_;
   if (s.spent) throw IoError::general(EINVAL);
   if (s.rows_on_sheet == s.sheet_rows) {
@@ -198,6 +199,15 @@ void WorkbookWriter::append_row(const Entry& entry, std::uint64_t order,
   if (duplicate_of != 0) {
     check(worksheet_write_number(s.sheet, row, kDuplicateColumn, static_cast<double>(duplicate_of),
                                  nullptr));
+  }
+  if (s.columns.size() > kWinningNumbersColumn && !winning_numbers.empty()) {
+    // Hand-edited number lines may hold control characters, which no cell of
+    // the workbook's XML can: shown as '?', as tavelorin-check shows them.
+    std::string text(winning_numbers);
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    check(worksheet_write_string(s.sheet, row, kWinningNumbersColumn, text.c_str(), nullptr));
   }
 }
 

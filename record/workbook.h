@@ -6,7 +6,7 @@
 // - 番号: text, so that 000031 keeps its zeros and ****27 stays as it is;
 // - 時刻: a date-time in local time (shown as 2026-12-12 21:43:11);
 // - 順, the distances and 重複: numbers, empty where the CSV's field is;
-// - モード and the verdicts: text, empty for an undecided class.
+// - モード, the verdicts and 当選番号: text, empty for an undecided class.
 //
 // The header row is frozen and carries a filter. A sheet holds at most
 // kWorkbookSheetRows entries; more go on to further sheets of the same form
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "record/entry.h"
 
@@ -37,13 +38,15 @@ class WorkbookWriter {
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-  // Adds an entry as the next row. Rows are written out as they come, so the
-  // memory used stays small however many there are. Throws IoError when the
-  // temporary storage fails (a full disk).
-  void append_row(const Entry& entry);
+  // Adds an entry as the next row, with the 当選番号 of its drawing (as the
+  // CSV writes it: "123456 654321 12345 1234 4321 07 27 43"). Rows are written
+  // out as they come, so the memory used stays small however many there are.
+  // Throws IoError when the temporary storage fails (a full disk).
+  void append_row(const Entry& entry, std::string_view winning_numbers);
   // The same row with its 順 and duplicate mark counted in 64 bits, as a run of
   // tavelorin-check counts its cards, in place of the entry's own.
-  void append_row(const Entry& entry, std::uint64_t order, std::uint64_t duplicate_of);
+  void append_row(const Entry& entry, std::string_view winning_numbers, std::uint64_t order,
+                  std::uint64_t duplicate_of);
 
   // Finishes the workbook and saves it as `path` through the safe save. Throws
   // IoError; then `path` is as it was. Once called, the writer is spent.

@@ -1,12 +1,15 @@
 // Writes a small record as a workbook, for the tests that read it back with the
-// spreadsheet tools (openpyxl, LibreOffice):
+// spreadsheet tools (openpyxl, LibreOffice), and prints the CSV's header line:
 //   workbook_fixture FILE.xlsx [ENTRIES_PER_SHEET]
 // The entries are those of a sitting in both modes, at 2026-12-12 12:43:11 UTC
-// and 65 seconds later (TZ decides the local time written).
+// and 65 seconds later (TZ decides the local time written), checked against
+// 123456 654321 12345 1234 4321 07 27 43 (the last entry's lines hold a tab).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
+#include "record/csv.h"
 #include "record/workbook.h"
 #include "runtime/errors.h"
 
@@ -55,8 +58,14 @@ int main(int argc, char** argv) {
   };
   try {
     tavelorin::WorkbookWriter writer(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 0);
-    for (const Entry& e : entries) writer.append_row(e);
+    for (const Entry& e : entries) {
+      writer.append_row(e, e.order < 5 ? "123456 654321 12345 1234 4321 07 27 43"
+                                       : "123456 654321 12345 1234 4321 07 27 4\t3");
+    }
     writer.save(argv[1]);
+    std::string header;
+    tavelorin::CsvWriter::append_header(header);
+    std::fputs(header.c_str(), stdout);
   } catch (const tavelorin::Error& error) {
     std::fprintf(stderr, "workbook_fixture: %s\n", error.what());
     return 1;

@@ -78,7 +78,8 @@ TEST_F(WorkbookFiles, ReplacesTheTargetWholeAndNamesNoTemporary) {
   const std::string path = folder_ + "/記録.xlsx";
   { std::ofstream(path) << "old bytes"; }
   WorkbookWriter writer;
-  for (std::uint32_t order = 1; order <= 3000; ++order) writer.append_row(card(order));
+  for (std::uint32_t order = 1; order <= 3000; ++order)
+    writer.append_row(card(order), "123456 654321 12345 1234 4321 07 27 43");
   EXPECT_EQ(names_in(scratch_), std::vector<std::string>{});
   writer.save(path);
   const std::string saved = contents(path);
@@ -104,7 +105,7 @@ TEST_F(WorkbookFiles, AFailedSaveLeavesTheTargetAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     WorkbookWriter writer;
-    writer.append_row(card(1));
+    writer.append_row(card(1), "123456 654321 12345 1234 4321 07 27 43");
     try {
       writer.save(c.path);
       ADD_FAILURE() << "saved";
