@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <string>
 
 #include "platform/application.h"
@@ -16,6 +17,9 @@ namespace bench {
 inline void ensure_application() {
   if (QApplication::instance() != nullptr) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The windows keep their places in a settings file: not the user's.
+  static QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   static int argc = 1;
   static char name[] = "tavelorin_bench";
   static char* argv[] = {name, nullptr};

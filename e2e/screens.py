@@ -74,8 +74,11 @@ class MainWindow:
     def verdicts(self):
         return tuple(text_of(a) for a in self.verdict_labels())
 
+    def distance_labels(self):
+        return self._described(*DISTANCES, roles=LABEL_ROLES)
+
     def distances(self):
-        return tuple(text_of(a) for a in self._described(*DISTANCES, roles=LABEL_ROLES))
+        return tuple(text_of(a) for a in self.distance_labels())
 
     def distances_shown(self):
         """How many of the distance labels and their "番違い" show (hidden ones may leave

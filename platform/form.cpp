@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "platform/accessible_factory.h"
@@ -13,6 +14,7 @@
 #include "platform/form_keys.h"
 #include "platform/guard.h"
 #include "platform/palette.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/window_placement.h"
 
@@ -39,6 +41,10 @@ Form::Form(const char* name) : QWidget(nullptr) {
   detail::install_interface<Form, FormInterface>();
 }
 
+Form::~Form() {
+  if (isVisible()) save_geometry();
+}
+
 void Form::set_caption(const std::string& caption) { setWindowTitle(detail::to_qstring(caption)); }
 
 void Form::set_client_size(int width, int height) { setFixedSize(width, height); }
@@ -46,6 +52,55 @@ void Form::set_client_size(int width, int height) { setFixedSize(width, height);
 void Form::set_outer_bounds(int left, int top, int width, int height) {
   move(left, top);
   resize(width - 2 * kFrameBorder, height - 2 * kFrameBorder - kFrameCaption);
+}
+
+void Form::set_sizeable(int min_width, int min_height) {
+  setMinimumSize(min_width, min_height);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void Form::anchor(QWidget* control, Anchors anchors) {
+  if (anchored_.empty()) anchored_size_ = size();
+  anchored_.push_back({control, anchors});
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (anchored_.empty()) return;
+  const QSize delta = size() - anchored_size_;
+  anchored_size_ = size();
+  for (const Anchored& each : anchored_) {
+    QRect bounds = each.control->geometry();
+    if (each.anchors.right) {
+      if (each.anchors.left) {
+        bounds.setWidth(bounds.width() + delta.width());
+      } else {
+        bounds.translate(delta.width(), 0);
+      }
+    }
+    if (each.anchors.bottom) {
+      if (each.anchors.top) {
+        bounds.setHeight(bounds.height() + delta.height());
+      } else {
+        bounds.translate(0, delta.height());
+      }
+    }
+    each.control->setGeometry(bounds);
+  }
+}
+
+void Form::set_remembered_geometry(std::string key) { geometry_key_ = std::move(key); }
+
+bool Form::restore_geometry() {
+  if (geometry_key_.empty()) return false;
+  const QByteArray kept =
+      open_settings()->value(QString::fromStdString(geometry_key_)).toByteArray();
+  return !kept.isEmpty() && restoreGeometry(kept);
+}
+
+void Form::save_geometry() const {
+  if (geometry_key_.empty()) return;
+  open_settings()->setValue(QString::fromStdString(geometry_key_), saveGeometry());
 }
 
 void Form::set_fixed_border() {
@@ -142,6 +197,7 @@ void Form::showEvent(QShowEvent* event) {
 void Form::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;  // minimised
+  save_geometry();
   showing_ = false;
   modal_loop_.quit();
 }

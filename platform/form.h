@@ -20,6 +20,7 @@ class Form : public QWidget {
   Q_OBJECT
  public:
   explicit Form(const char* name);
+  ~Form() override;
 
   // Window events. Every handler runs inside the error guard (guard.h).
   // OnShow: once per showing, before the window appears on the screen.
@@ -34,6 +35,19 @@ class Form : public QWidget {
   // Screen coordinates; the size is the outer size of a classic frame (4-pixel
   // border, 19-pixel caption), whatever frame the window manager then draws.
   void set_outer_bounds(int left, int top, int width, int height);
+  // Sizeable by the user, down to `min_width` x `min_height` (client size); the
+  // size set by set_client_size stays the first one.
+  void set_sizeable(int min_width, int min_height);
+  // Keeps `control` at its distances to the edges named in `anchors` as the
+  // window is resized (look.h).
+  void anchor(QWidget* control, Anchors anchors);
+  // Where the window lies and how large it is, kept in the program's settings
+  // (settings.h) under `key` whenever it hides and when it ends while shown.
+  void set_remembered_geometry(std::string key);
+  // The kept place and size taken again, moved onto the screen where the screen
+  // has changed since. False when none was kept (nothing changes then).
+  bool restore_geometry();
+
   // Fixed single border: not resizable; system menu, minimise and close; no maximise.
   void set_fixed_border();
   void set_centred_at_first_show(bool centred);
@@ -85,6 +99,7 @@ class Form : public QWidget {
   int modal_result() const { return modal_result_; }
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -105,6 +120,14 @@ class Form : public QWidget {
   };
   std::vector<FieldDefault> field_defaults_;
   std::function<void()> escape_action_;
+  struct Anchored {
+    QWidget* control;
+    Anchors anchors;
+  };
+  std::vector<Anchored> anchored_;
+  QSize anchored_size_;  // the client size the anchored controls were last laid out for
+  std::string geometry_key_;
+  void save_geometry() const;
   QWidget* first_focus_ = nullptr;
   int modal_result_ = kResultNone;
   bool centred_at_first_show_ = false;

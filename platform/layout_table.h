@@ -58,6 +58,8 @@ struct Component {
   // The button Enter presses while this component has the focus, in place of the
   // window's default button (edits only).
   Button* Window::*default_button = nullptr;
+  // The window's edges it keeps its distance to in a sizeable window.
+  Anchors anchors = {};
 };
 
 namespace layout_detail {
@@ -148,6 +150,7 @@ void build_components(Window& window, const std::array<Component<Window>, Size>&
     const int width = row.auto_size ? layout_detail::fitting_width(*widget, row.width) : row.width;
     const int left = row.alignment == Alignment::Right ? row.left + row.width - width : row.left;
     set_bounds(widget, left, row.top, width, row.height);
+    if (row.anchors != Anchors{}) window.anchor(widget, row.anchors);
     if (row.tab_order >= 0) {
       const auto place = static_cast<std::size_t>(row.tab_order);
       tab_order.resize(std::max(tab_order.size(), place + 1));

@@ -53,4 +53,12 @@ struct Font {
 
 enum class Alignment : std::uint8_t { Left, Right, Centre };
 
+// The edges of its window that a component keeps its distance to as the window is
+// resized: anchored left and right it grows with the window's width, anchored
+// right alone it moves with the right edge; likewise top and bottom.
+struct Anchors {
+  bool left = true, top = true, right = false, bottom = false;
+  friend constexpr bool operator==(const Anchors&, const Anchors&) = default;
+};
+
 }  // namespace ui

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 #include "platform/form.h"
@@ -22,6 +24,9 @@ Table::Table(Form* owner, const char* name) : QTableView(owner) {
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setHighlightSections(false);
+  // Columns keep their widths: a vertical scroll bar takes its room from the
+  // view, which scrolls sideways where it must, and never from the last column.
+  horizontalHeader()->setStretchLastSection(false);
 }
 
 void Table::setModel(QAbstractItemModel* model) {
@@ -30,11 +35,22 @@ void Table::setModel(QAbstractItemModel* model) {
   connect(model, &QAbstractItemModel::rowsInserted, this, [this] { scrollToBottom(); });
 }
 
-void Table::set_column_widths(std::initializer_list<int> widths) {
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  int column = 0;
-  for (int width : widths) setColumnWidth(column++, width);
-  horizontalHeader()->setStretchLastSection(true);
+void Table::fit_column(int column, const QStringList& texts) {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  int width = horizontalHeader()->sectionSizeHint(column);
+  for (const QString& text : texts) {
+    option.text = text;
+    const QSize cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    width = std::max(width, cell.width() + (showGrid() ? 1 : 0));
+  }
+  setColumnWidth(column, width);
+}
+
+int Table::width_for_columns() const {
+  return horizontalHeader()->length() + 2 * frameWidth() +
+         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 QString Table::selected_rows_text() const {

@@ -1,6 +1,7 @@
 #include "record_window/record_model.h"
 
 #include <QColor>
+#include <algorithm>
 #include <ctime>
 
 #include "platform/look.h"
@@ -44,11 +45,15 @@ VerdictColours verdict_colours(tavelorin::Verdict verdict) {
   return {ui::kWhite, ui::kBlack};
 }
 
+// "2027-01-15 08:00:00".
 QString local_time(std::int64_t time) {
   const auto seconds = static_cast<std::time_t>(time);
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return {};
-  return QStringLiteral("%1:%2:%3")
+  return QStringLiteral("%1-%2-%3 %4:%5:%6")
+      .arg(static_cast<long long>(local.tm_year) + 1900, 4, 10, QLatin1Char('0'))
+      .arg(local.tm_mon + 1, 2, 10, QLatin1Char('0'))
+      .arg(local.tm_mday, 2, 10, QLatin1Char('0'))
       .arg(local.tm_hour, 2, 10, QLatin1Char('0'))
       .arg(local.tm_min, 2, 10, QLatin1Char('0'))
       .arg(local.tm_sec, 2, 10, QLatin1Char('0'));
@@ -114,6 +119,24 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   return QString::fromUtf8(kHeaders[section]);
+}
+
+QStringList RecordModel::widest_texts(int column) const {
+  switch (column) {
+    case kOrder:
+    case kDuplicate:
+      // The largest 順 so far, in digits as wide as any.
+      return {QString(QString::number(std::max<std::size_t>(entries_seen_, 1)).size(),
+                      QLatin1Char('0'))};
+    case kTime:
+      return {QStringLiteral("0000-00-00 00:00:00")};
+    case kNumber:
+      return {QStringLiteral("000000"), QStringLiteral("******")};
+    default:
+      // A distance has at most six digits.
+      return {QStringLiteral("あたり"), QStringLiteral("おしい 000000"),
+              QStringLiteral("はずれ 000000")};
+  }
 }
 
 void RecordModel::set_wins_only(bool wins_only) {

@@ -3,6 +3,7 @@
 // or only the entries that won something. The model reads the sitting and keeps
 // no copy of it; the window tells it when the sitting has grown or been cleared.
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,9 @@ class RecordModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Texts as wide as the widest the column holds now: the column fits them.
+  QStringList widest_texts(int column) const;
 
   // Only the entries with at least one あたり, or all of them.
   void set_wins_only(bool wins_only);

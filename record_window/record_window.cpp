@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QScreen>
-#include <QWindow>
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -22,9 +22,18 @@
 
 namespace {
 
+// The layout's size; the window then widens to show every column whole.
 constexpr int kClientWidth = 600;
-// At display scale 2 on a 1280 x 800 screen the window still lies whole on it.
 constexpr int kClientHeight = 360;
+// As small as the user may make it: the controls below the table still side by
+// side, and some rows of the table.
+constexpr int kMinClientWidth = 400;
+constexpr int kMinClientHeight = 200;
+
+constexpr ui::Anchors kAcross{.left = true, .top = true, .right = true, .bottom = false};
+constexpr ui::Anchors kWhole{.left = true, .top = true, .right = true, .bottom = true};
+constexpr ui::Anchors kBottomLeft{.left = true, .top = false, .right = false, .bottom = true};
+constexpr ui::Anchors kBottomRight{.left = false, .top = false, .right = true, .bottom = true};
 
 using ui::Event;
 using T = TfomRecord;
@@ -38,36 +47,36 @@ constexpr std::array<ui::Component<T>, 11> kTable = {{
      .handler = &T::chkWinsOnlyClick,
      .description = "あたりのあったくじだけを表に出す"},
     {.member = &T::lblSummary, .name = "lblSummary", .left = 128, .top = 11, .width = 464,
-     .height = 14, .auto_size = false, .description = "記録の合計"},
+     .height = 14, .auto_size = false, .description = "記録の合計", .anchors = kAcross},
     {.member = &T::tblRecord, .name = "tblRecord", .left = 8, .top = 32, .width = 584,
      .height = 252, .tab_order = 0,
-     .description = "照合したくじの一覧。新しいものが下", .accessible_name = "照合記録"},
+     .description = "照合したくじの一覧。新しいものが下", .accessible_name = "照合記録", .anchors = kWhole},
     {.member = &T::btnRun, .name = "btnRun", .left = 8, .top = 292, .width = 75, .height = 25,
      .text = "連番(&N)", .tab_order = 2, .event = Event::kClick, .handler = &T::btnRunClick,
-     .description = "連番の最初の番号の欄へ移る"},
+     .description = "連番の最初の番号の欄へ移る", .anchors = kBottomLeft},
     {.member = &T::lblRunFirst, .name = "lblRunFirst", .left = 92, .top = 298, .width = 60,
-     .height = 14, .text = "最初の番号", .description = "連番の最初の番号の欄の見出し"},
+     .height = 14, .text = "最初の番号", .description = "連番の最初の番号の欄の見出し", .anchors = kBottomLeft},
     {.member = &T::edtRunFirst, .name = "edtRunFirst", .left = 156, .top = 292, .width = 70,
      .height = 25, .tab_order = 3, .max_length = 6,
      .description = "連番の最初のくじの番号を入力する欄",
-     .accessible_name = "連番の最初の番号", .default_button = &T::btnRunGo},
+     .accessible_name = "連番の最初の番号", .default_button = &T::btnRunGo, .anchors = kBottomLeft},
     {.member = &T::lblRunCount, .name = "lblRunCount", .left = 236, .top = 298, .width = 30,
-     .height = 14, .text = "枚数", .description = "連番の枚数の欄の見出し"},
+     .height = 14, .text = "枚数", .description = "連番の枚数の欄の見出し", .anchors = kBottomLeft},
     {.member = &T::edtRunCount, .name = "edtRunCount", .left = 268, .top = 292, .width = 50,
      .height = 25, .tab_order = 4, .max_length = 4,
      .description = "連番の枚数、1から1000まで", .accessible_name = "連番の枚数",
-     .default_button = &T::btnRunGo},
+     .default_button = &T::btnRunGo, .anchors = kBottomLeft},
     {.member = &T::btnRunGo, .name = "btnRunGo", .left = 326, .top = 292, .width = 60,
      .height = 25, .text = "照合", .tab_order = 5, .event = Event::kClick,
      .handler = &T::btnRunGoClick,
-     .description = "連番のくじをまとめて照合して記録する"},
+     .description = "連番のくじをまとめて照合して記録する", .anchors = kBottomLeft},
     {.member = &T::btnSave, .name = "btnSave", .left = 8, .top = 327, .width = 100, .height = 25,
      .text = "CSV保存(&S)…", .tab_order = 6, .event = Event::kClick,
-     .handler = &T::btnSaveClick, .description = "記録をCSVファイルに保存する"},
+     .handler = &T::btnSaveClick, .description = "記録をCSVファイルに保存する", .anchors = kBottomLeft},
     {.member = &T::btnClear, .name = "btnClear", .left = 492, .top = 327, .width = 100,
      .height = 25, .text = "記録を消去(&E)", .tab_order = 7, .event = Event::kClick,
      .handler = &T::btnClearClick,
-     .description = "記録をすべて消す。たしかめてから消す"},
+     .description = "記録をすべて消す。たしかめてから消す", .anchors = kBottomRight},
 }};
 // clang-format on
 
@@ -92,7 +101,8 @@ TfomRecord::TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable&
       sound_(sound),
       owner_(owner),
       host_(std::move(host)) {
-  set_owner(owner);
+  // Not kept above the main window: a click on the main window brings it forward,
+  // so that the verdicts are never hidden behind this one against the user's will.
   // Closing the main window ends the program, this window open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
   build_layout();
@@ -106,7 +116,13 @@ void TfomRecord::build_layout() {
   edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
   model_ = new RecordModel(sitting_, this);
   tblRecord->setModel(model_);
-  tblRecord->set_column_widths({40, 62, 58, 96, 96, 96, 96, 36});
+  fit_columns();
+  // Wide enough for every column beside a vertical scroll bar; the user may make
+  // it smaller or larger, and it reopens as the user left it, across runs.
+  const int table_margin = kClientWidth - tblRecord->width();
+  resize(std::max(kClientWidth, tblRecord->width_for_columns() + table_margin), kClientHeight);
+  set_sizeable(kMinClientWidth, kMinClientHeight);
+  set_remembered_geometry("record_window/geometry");
   // Escape closes the window and gives the keys back to the main window's card field.
   set_escape_action([this] {
     hide();
@@ -118,13 +134,9 @@ void TfomRecord::build_layout() {
 
 void TfomRecord::open() {
   if (!isVisible()) {
-    // Transient for the main window: kept above it, no task-bar entry of its own.
-    winId();
-    owner_.winId();
-    windowHandle()->setTransientParent(owner_.windowHandle());
     if (!placed_) {
       placed_ = true;
-      place_beside_owner();
+      if (!restore_geometry()) place_beside_owner();
     }
     tblRecord->scrollToBottom();
     show();
@@ -139,15 +151,33 @@ void TfomRecord::place_beside_owner() {
   constexpr int kGap = 8;
   const QScreen* screen = owner_.screen();
   if (screen == nullptr) return;
-  const QSize outer = size() + QSize(2 * kFrameBorder, 2 * kFrameBorder + kFrameCaption);
-  const QPoint corner =
-      place_beside(owner_.frameGeometry(), outer, screen->availableGeometry(), kGap);
-  move(corner);  // a top-level widget's position is its frame's
+  const QSize frame(2 * kFrameBorder, 2 * kFrameBorder + kFrameCaption);
+  const QRect outer = place_beside(owner_.frameGeometry(), size() + frame, minimumSize() + frame,
+                                   screen->availableGeometry(), kGap);
+  resize(outer.size() - frame);
+  move(outer.topLeft());  // a top-level widget's position is its frame's
+}
+
+void TfomRecord::fit_columns() {
+  fitted_order_digits_ = order_digits();
+  for (int column = 0; column < RecordModel::kColumns; ++column) {
+    tblRecord->fit_column(column, model_->widest_texts(column));
+  }
+}
+
+int TfomRecord::order_digits() const {
+  return static_cast<int>(std::to_string(std::max<std::size_t>(sitting_.size(), 1)).size());
+}
+
+void TfomRecord::entries_changed() {
+  // 順 and 重複 take a digit more at 10, 100, ...
+  if (order_digits() != fitted_order_digits_) fit_columns();
+  show_summary();
 }
 
 void TfomRecord::entries_added() {
   model_->entries_added();
-  show_summary();
+  entries_changed();
 }
 
 void TfomRecord::show_summary() { lblSummary->set_text(summary_line(sitting_.totals())); }
@@ -213,6 +243,6 @@ void TfomRecord::btnClearClick() {
   if (!ui::ask_yes_no(*this, tavelorin::cp932("照合記録をすべて消去しますか?"))) return;
   sitting_.clear();
   model_->entries_cleared();
-  show_summary();
+  entries_changed();
   focus(tblRecord);
 }

@@ -61,6 +61,11 @@ class TfomRecord : public ui::Form {
   // At the first showing: beside the main window rather than over it.
   void place_beside_owner();
   void show_summary();
+  // The columns as wide as their texts; 順 and 重複 as the sitting's largest 順.
+  void fit_columns();
+  int order_digits() const;
+  // After entries came or went: the columns and the totals follow.
+  void entries_changed();
   // The file name offered for saving: 照合記録-YYYYMMDD-HHMMSS.csv in the working
   // directory, after the local time now.
   std::string suggested_file() const;
@@ -72,6 +77,7 @@ class TfomRecord : public ui::Form {
   Host host_;
   RecordModel* model_ = nullptr;  // a Qt child of the window
   bool placed_ = false;
+  int fitted_order_digits_ = 0;
 };
 
 // The totals line: "12枚　１等 1枚　２等 0枚　３等 1枚　４等 3枚　重複 1枚" (CP932).

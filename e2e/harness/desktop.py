@@ -84,6 +84,8 @@ class Desktop(X11Queries, XdotoolInput, Pictures):
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             QT_ACCESSIBILITY="1",
             XDG_RUNTIME_DIR=self.runtime_dir,
+            # The settings file of this desktop's user, kept across the program's restarts.
+            XDG_CONFIG_HOME=os.path.join(self.runtime_dir, "config"),
             LANG="C.UTF-8",
             LC_ALL="C.UTF-8",
         )

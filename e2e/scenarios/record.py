@@ -4,13 +4,16 @@ the real file dialog, extended by a 連番 set, and a 連番 set's verdicts spok
 import csv
 import glob
 import os
+import re
+import subprocess
 import time
 
 import screen_reader
-from harness.accessible import Atspi, has_state, text_of
+from harness.accessible import Atspi, has_state, screen_extents, text_of
 from harness.waiting import Failure, Skip, eventually, wait_for
 from scenarios.common import check_card, expect
 from scenarios.registry import scenario
+from screens import MAIN_TITLE
 
 RECORD_TITLE = "照合記録"
 TABLE = "照合したくじの一覧。新しいものが下"
@@ -81,10 +84,9 @@ def open_record(s):
 
 
 def expected_csv(times):
-    """The CSV of SITTING_ROWS as the program writes it, with the times the table shows on
-    today's date and the local offset."""
+    """The CSV of SITTING_ROWS as the program writes it, with the dates and times the table
+    shows and the local offset."""
     offset = time.strftime("%z")
-    day = time.strftime("%Y-%m-%d")
     rows = [
         ("1", "777743", "ファミリー", "はずれ", "はずれ", "はずれ", "あたり", "322257", "27743", "3257", "0", ""),
         ("2", "100100", "ファミリー", "おしい", "はずれ", "はずれ", "はずれ", "100", "49900", "900", "7", ""),
@@ -92,7 +94,8 @@ def expected_csv(times):
         ("4", "****27", "ビジネス", "はずれ", "はずれ", "はずれ", "あたり", "", "", "", "", ""),
     ]
     lines = ["順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複"]
-    for (order, number, *rest), clock in zip(rows, times):
+    for (order, number, *rest), shown in zip(rows, times):
+        day, clock = shown.split(" ")
         stamp = f"{day}T{clock}{offset[:3]}:{offset[3:]}"
         lines.append(",".join([order, stamp, number, *rest]))
     return "\ufeff".encode() + "".join(line + "\r\n" for line in lines).encode()
@@ -230,3 +233,57 @@ def orca_number_run(ctx):
             raise Failure(f"Orca read the row without {missing}: it said {said}")
     finally:
         orca.close()
+
+
+def overlap(a, b):
+    """Whether two rectangles (left, top, width, height) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def stacking():
+    """The X windows the window manager manages, bottom to top."""
+    out = subprocess.run(
+        ["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True, text=True
+    ).stdout
+    return [int(window, 16) for window in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+
+@scenario(screen=(1366, 768))
+def record_placement(ctx):
+    """On a 1366 x 768 screen the record window first opens clear of the main window's
+    verdicts, distances and tallies; a click on the main window brings the main window
+    forward; after a restart the record window opens where and as large as it was left."""
+    s = ctx.session
+    main = ctx.start_main()
+    check_card(s, main, "100100")
+    eventually(main.verdicts, ("おしい", "はずれ", "はずれ", "はずれ"), "verdicts of 100100")
+    open_record(s)
+    record = s.x_window(RECORD_TITLE)
+    frame = s.x_frame(record)
+    labels = main.verdict_labels() + main.distance_labels() + main.tally_labels()
+    covered = [text_of(label) for label in labels if overlap(frame, screen_extents(label))]
+    if covered:
+        raise Failure(f"the record window at {frame} covers the labels showing {covered}")
+    s.screenshot("placed")
+
+    # Moved over the main window and resized by the user; then a click on the part of the
+    # main window still in sight (the class 4 verdict) brings the main window forward.
+    s.xdotool("windowsize", str(record), "640", "420")
+    s.xdotool("windowmove", str(record), "20", "40")
+    eventually(lambda: s.x_frame(record)[2:] != frame[2:], True, "the record window resized")
+    main_window = s.x_window(MAIN_TITLE)
+    s.click(main.verdict_labels()[3])
+    eventually(main.window.is_active, True, "the main window active")
+    eventually(
+        lambda: stacking().index(main_window) > stacking().index(record),
+        True,
+        "the main window above the record window",
+    )
+    left = wait_for(lambda: s.x_frame(record), "the record window's frame")
+    s.key("alt+F4")
+    expect(s.wait_exit(), 0, "exit code")
+
+    main = ctx.start_main()
+    open_record(s)
+    eventually(lambda: s.x_frame(s.x_window(RECORD_TITLE)), left, "the record window as left")
+    ctx.no_message_box()

@@ -122,7 +122,8 @@ TEST_F(Record, AltLOpensTheWindowWhichFollowsTheCardsAndEscapeReturns) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_EQ(window->model().rowCount(), 1);
-  EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle());
+  // Not kept above the main window: a click on it brings the main window forward.
+  EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
 
   // The main window takes cards while the record is open.
   form->activateWindow();

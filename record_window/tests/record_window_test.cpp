@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/testing/recording_sound.h"
 #include "record_window/record_model.h"
 #include "runtime/cp932.h"
@@ -61,6 +63,7 @@ class RecordWindow : public ::testing::Test {
       questions.push_back(text);
       return answer;
     });
+    ui::open_settings()->clear();
     ui::set_save_path_handler([this](const std::string& suggested) {
       suggestions.push_back(suggested);
       return save_to;
@@ -116,10 +119,13 @@ TEST_F(RecordWindow, RowsReadAsTheMainWindowShowedThem) {
     const char* cells[8];
   };
   const Row rows[] = {
-      {{"1", "08:00:00", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり", ""}},
-      {{"2", "08:01:01", "****27", "", "はずれ", "はずれ", "あたり", ""}},
-      {{"3", "08:01:02", "555555", "はずれ 300", "はずれ 300", "はずれ 300", "はずれ 3", ""}},
-      {{"4", "08:01:03", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり", "1"}},
+      {{"1", "2027-01-15 08:00:00", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり",
+        ""}},
+      {{"2", "2027-01-15 08:01:01", "****27", "", "はずれ", "はずれ", "あたり", ""}},
+      {{"3", "2027-01-15 08:01:02", "555555", "はずれ 300", "はずれ 300", "はずれ 300", "はずれ 3",
+        ""}},
+      {{"4", "2027-01-15 08:01:03", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり",
+        "1"}},
   };
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 8; ++column) {
@@ -183,8 +189,9 @@ TEST_F(RecordWindow, CtrlCCopiesTheSelectedRowsTabSeparated) {
   QTest::keyClick(window->tblRecord, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(
       QApplication::clipboard()->text(),
-      QString::fromUtf8("2\t08:01:01\t****27\t\tはずれ\tはずれ\tあたり\t\n"
-                        "4\t08:01:03\t123443\tおしい 13\tはずれ 11098\tはずれ 878\tあたり\t1\n"));
+      QString::fromUtf8(
+          "2\t2027-01-15 08:01:01\t****27\t\tはずれ\tはずれ\tあたり\t\n"
+          "4\t2027-01-15 08:01:03\t123443\tおしい 13\tはずれ 11098\tはずれ 878\tあたり\t1\n"));
 }
 
 TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
@@ -301,6 +308,77 @@ TEST_F(RecordWindow, ScreenReadersSeeANamedTableWithHeadersAndNamedControls) {
   }
 }
 
+// Ours: every column shows its whole text, the 重複 column included, however
+// many rows there are and whether or not a scroll bar takes room from the view.
+TEST_F(RecordWindow, EveryColumnShowsItsWholeTextAtAnyCount) {
+  // 30 rows: a scroll bar and two-digit marks. 20000 rows: five-digit 順.
+  answer = true;
+  for (const int cards : {30, 20000}) {
+    SCOPED_TRACE(cards);
+    window->btnClearClick();
+    for (int i = 0; i < cards; ++i) {
+      // From the second half on, each card repeats one of the first half.
+      sitting.add_family(1 + i % (cards / 2 + 1), family({300, 300, 300, 3}), kTime);
+    }
+    window->entries_added();
+    window->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ui::Table* table = window->tblRecord;
+    ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+    const int last = window->model().rowCount() - 1;
+    const QFontMetrics metrics(table->font());
+    for (int column = 0; column < RecordModel::kColumns; ++column) {
+      const QModelIndex index = window->model().index(last, column);
+      table->scrollTo(index);
+      const QRect cell = table->visualRect(index);
+      SCOPED_TRACE(index.data().toString().toStdString());
+      EXPECT_TRUE(table->viewport()->rect().contains(cell));
+      EXPECT_GT(cell.width(), metrics.horizontalAdvance(index.data().toString()));
+    }
+    // The last card repeats the 14th (of 30) or the 9999th (of 20000).
+    EXPECT_EQ(cell(last, RecordModel::kDuplicate), cards == 30 ? "14" : "9999");
+    window->hide();
+  }
+}
+
+// Ours: the window can be resized; the table takes the room, and the controls
+// below it follow the bottom edge (記録を消去 the right one as well).
+TEST_F(RecordWindow, ResizedTheTableTakesTheRoomAndTheControlsFollowTheEdges) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_LT(window->minimumWidth(), window->width());
+  EXPECT_LT(window->minimumHeight(), window->height());
+  const QRect table = window->tblRecord->geometry();
+  const QRect save = window->btnSave->geometry();
+  const QRect clear = window->btnClear->geometry();
+  const QRect first = window->edtRunFirst->geometry();
+  const QRect summary = window->lblSummary->geometry();
+  window->resize(window->width() + 100, window->height() + 50);
+  QApplication::processEvents();
+  EXPECT_EQ(window->tblRecord->geometry(), table.adjusted(0, 0, 100, 50));
+  EXPECT_EQ(window->btnSave->geometry(), save.translated(0, 50));
+  EXPECT_EQ(window->btnClear->geometry(), clear.translated(100, 50));
+  EXPECT_EQ(window->edtRunFirst->geometry(), first.translated(0, 50));
+  EXPECT_EQ(window->lblSummary->geometry(), summary.adjusted(0, 0, 100, 0));
+}
+
+// Ours: it opens again where and as large as the user left it, in a later run
+// as well (a window of its own reading the settings file).
+TEST_F(RecordWindow, ReopensWhereAndAsLargeAsItWasLeft) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->setGeometry(60, 70, 520, 300);
+  QApplication::processEvents();
+  const QRect left = window->geometry();
+  QTest::keyClick(window->tblRecord, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+
+  window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->geometry(), left);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +386,9 @@ int main(int argc, char** argv) {
   // Times in the table and the CSV are local: the tests' local time is UTC.
   setenv("TZ", "UTC", 1);
   tzset();
+  // The window's place is kept in a settings file of this run's own.
+  QTemporaryDir settings;
+  setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   ui::init_application(app);
