@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cli/chunk_scan.h"
 #include "cli/hit_table.h"
 #include "cli/row_writers.h"
 #include "record/summary.h"
@@ -40,9 +41,12 @@ class CardCounts {
 template <typename RowWriter>
 class CardRun : public CardCounts {
  public:
+  static constexpr bool kEveryCardARow = RowWriter::kMissRows;
+
   template <typename... WriterArguments>
   CardRun(const WinNoTable& win_no, bool count_duplicates, WriterArguments&&... arguments)
       : CardCounts(count_duplicates),
+        win_no_(win_no),
         hit_table_(win_no),
         rows_(win_no, std::forward<WriterArguments>(arguments)...) {}
 
@@ -54,6 +58,31 @@ class CardRun : public CardCounts {
   void check_each(ForEachCard for_each_card) {
     if (count_duplicates_) return check_each<true>(for_each_card);
     return check_each<false>(for_each_card);
+  }
+
+  // Checks the lines of a regular file, bytes [begin, end) of `fd`, by
+  // `threads` threads at once, as long as they are six digits and an LF each
+  // (see ChunkScan); returns how many lines it checked, from `begin`. The
+  // rest, from begin + 7 * lines, is the caller's to read the plain way. Not
+  // for rows of every card: the rows are written here, by this thread, and
+  // the threads would only wait for it.
+  std::uint64_t check_file(int fd, off_t begin, off_t end, unsigned threads,
+                           std::size_t chunk_bytes) {
+    static_assert(!RowWriter::kMissRows);
+    ChunkScan scan(fd, begin, end, win_no_, hit_table_, RowWriter::kHitRows, count_duplicates_,
+                   threads, chunk_bytes);
+    std::uint64_t lines = 0;
+    while (const ChunkResult* chunk = scan.next()) {
+      if (!chunk->simple) break;
+      for (const HitCard& hit : chunk->hit_cards)
+        rows_.row(hit.card, cards_ + hit.index + 1, hit.check);
+      cards_ += chunk->cards;
+      lines += chunk->cards;
+      for (std::size_t k = 0; k < cards_of_hits_.size(); ++k)
+        cards_of_hits_[k] += chunk->cards_of_hits[k];
+    }
+    if (count_duplicates_) scan.merge_seen(seen_);
+    return lines;
   }
 
   // Checks the cards first .. first + count - 1 (all 1..999999).
@@ -89,6 +118,7 @@ class CardRun : public CardCounts {
     cards_ = cards;
   }
 
+  const WinNoTable& win_no_;
   HitTable hit_table_;
   RowWriter rows_;
 };

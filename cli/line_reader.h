@@ -61,6 +61,13 @@ class LineReader {
   // arrived then (a card typed or scanned is stamped with that moment).
   LineReader(int fd, std::function<void()> before_wait, std::function<void()> arrived = nullptr);
 
+  // Reads on after `lines` lines that were read another way (the descriptor
+  // is at the start of the next one): the next line is number lines + 1.
+  void continue_after(std::uint64_t lines) {
+    number_ = lines;
+    if (lines > 0) at_start_ = false;
+  }
+
   // The next line; false at the end of the stream. Throws IoError on a read
   // error.
   bool next(Line& line);

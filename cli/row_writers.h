@@ -76,6 +76,7 @@ class NoRows {
   void set_time(std::int64_t) {}
   void header() {}
   void row(std::int32_t, std::uint64_t) {}
+  void row(std::int32_t, std::uint64_t, const FamilyCheck&) {}
 };
 
 // A row for each card that `FirstTable` keeps (FirstRows: every card; HitRows:
@@ -93,9 +94,10 @@ class RowsOf {
   void set_time(std::int64_t time) { format_.set_time(time); }
   void header() { format_.header(out_.text()); }
   // `order` counts the cards so far, this one included: the row's 順.
-  void row(std::int32_t card, std::uint64_t order) {
-    format_.write(out_.text(), card, check_card(win_no_, card), order,
-                  first_.first_order(card, order));
+  void row(std::int32_t card, std::uint64_t order) { row(card, order, check_card(win_no_, card)); }
+  // The same for a card checked already.
+  void row(std::int32_t card, std::uint64_t order, const FamilyCheck& check) {
+    format_.write(out_.text(), card, check, order, first_.first_order(card, order));
     out_.written();
   }
 

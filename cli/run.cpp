@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "cli/card_run.h"
@@ -160,9 +163,39 @@ class Runner {
     }
   }
 
+  // The lines of a regular file that several threads can check at once, from
+  // the descriptor's offset on: how many were checked; the descriptor is left
+  // at the next line.
+  std::uint64_t check_in_parallel(int fd) {
+    constexpr std::size_t kChunkBytes = 7 * 64 * 1024;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    const unsigned threads = streams_.threads != 0
+                                 ? streams_.threads
+                                 : std::min(std::thread::hardware_concurrency(), 4u);
+    const std::size_t chunk = streams_.chunk_bytes != 0 ? streams_.chunk_bytes : kChunkBytes;
+    const off_t begin = ::lseek(fd, 0, SEEK_CUR);
+    if (threads < 2 || begin < 0 || status.st_size - begin < static_cast<off_t>(2 * chunk))
+      return 0;
+    set_time();  // a file's lines are all there at once
+    const std::uint64_t lines = std::visit(
+        [&](auto& cards) -> std::uint64_t {
+          if constexpr (std::remove_reference_t<decltype(cards)>::kEveryCardARow) {
+            return 0;
+          } else {
+            return cards.check_file(fd, begin, status.st_size, threads, chunk);
+          }
+        },
+        cards_);
+    ::lseek(fd, begin + static_cast<off_t>(7 * lines), SEEK_SET);
+    return lines;
+  }
+
   void read_stream(const std::string& name, int fd) {
+    const std::uint64_t lines_before = plan_.rows == Rows::kAll ? 0 : check_in_parallel(fd);
     LineReader reader(
         fd, [this] { stdout_.flush(); }, [this] { set_time(); });
+    reader.continue_after(lines_before);
     LineReader::Line line;
     try {
       for (;;) {

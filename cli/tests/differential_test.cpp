@@ -39,7 +39,7 @@ const Draw kDraws[] = {
 };
 
 int memory_file(const std::string& bytes) {
-  const int fd = ::memfd_create("bytes", MFD_CLOEXEC);
+  const int fd = ::memfd_create("bytes", MFD_CLOEXEC);  // a regular file
   EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   ::lseek(fd, 0, SEEK_SET);
   return fd;
@@ -113,7 +113,10 @@ Bytes expected(const WinNoTable& win_no, const std::vector<std::int32_t>& cards,
   return bytes;
 }
 
-Bytes actual(const std::filesystem::path& folder, const std::string& input, const Mode& mode) {
+// The input is a regular file: lines of six digits are checked by two threads,
+// in chunks of `chunk_bytes`, until the first chunk with a line of another kind.
+Bytes actual(const std::filesystem::path& folder, const std::string& input, const Mode& mode,
+             std::size_t chunk_bytes) {
   std::vector<std::string> arguments = {"tavelorin-check", "-n", (folder / "number.dat").string()};
   for (const std::string& argument : mode.arguments) {
     arguments.push_back(argument == "out.csv" ? (folder / argument).string() : argument);
@@ -126,6 +129,8 @@ Bytes actual(const std::filesystem::path& folder, const std::string& input, cons
   streams.output = memory_file("");
   streams.errors = memory_file("");
   streams.clock = [] { return kTime; };
+  streams.threads = 2;
+  streams.chunk_bytes = chunk_bytes;
   Bytes bytes;
   bytes.status = run(parse_options(static_cast<int>(arguments.size()), argv.data()), streams);
   bytes.out = contents(streams.output);
@@ -157,8 +162,9 @@ TEST(CardLoop, EveryModeAgreesWithThePlainPath) {
     numbers.ParseNumbers();
     // Cards with repeats (a few hundred numbers, the draw's own among them) and
     // cards without; as lines of six digits (the fast path) and, now and then,
-    // as other items the window takes ("  27", "$1E240": the item path).
-    for (const bool repeats : {true, false}) {
+    // as other items the window takes ("  27", "$1E240": the item path), or
+    // only as six digits.
+    for (const auto& [repeats, odd_items] : {std::pair{true, true}, {false, true}, {true, false}}) {
       std::vector<std::int32_t> pool;
       for (int i = 0; i < 300; ++i)
         pool.push_back(std::uniform_int_distribution(1, 999999)(random));
@@ -176,7 +182,7 @@ TEST(CardLoop, EveryModeAgreesWithThePlainPath) {
         if (!repeats && std::find(cards.begin(), cards.end(), card) != cards.end()) continue;
         cards.push_back(card);
         char line[16];
-        const int kind = i % 50;
+        const int kind = odd_items ? i % 50 : 2;
         std::snprintf(line, sizeof line,
                       kind == 0   ? "%6d\n"
                       : kind == 1 ? "$%X\r\n"
@@ -185,15 +191,21 @@ TEST(CardLoop, EveryModeAgreesWithThePlainPath) {
         input += line;
       }
       for (const Mode& mode : kModes) {
-        std::string name = std::string(draw[0]) + " " + draw[1] + (repeats ? " repeats" : "");
+        std::string name = std::string(draw[0]) + " " + draw[1] + (repeats ? " repeats" : "") +
+                           (odd_items ? " odd items" : "");
         for (const std::string& argument : mode.arguments) name += " " + argument;
         SCOPED_TRACE(name);
         const Bytes want = expected(numbers.WinNo, cards, mode);
-        const Bytes got = actual(folder, input, mode);
-        EXPECT_EQ(got.status, want.status);
-        EXPECT_EQ(got.err, "");
-        EXPECT_EQ(got.out, want.out);
-        EXPECT_EQ(got.file, want.file);
+        // Chunks of 7 bytes, of a few lines, and larger than the input (one thread).
+        for (const std::size_t chunk_bytes : {7u, 7u * 37, 7u * 100000}) {
+          if (mode.to_file && chunk_bytes != 7u * 37) continue;  // each save syncs its file: few
+          SCOPED_TRACE(chunk_bytes);
+          const Bytes got = actual(folder, input, mode, chunk_bytes);
+          EXPECT_EQ(got.status, want.status);
+          EXPECT_EQ(got.err, "");
+          EXPECT_EQ(got.out, want.out);
+          EXPECT_EQ(got.file, want.file);
+        }
       }
     }
   }
