@@ -34,7 +34,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 # Depends is a comma-separated list whose entries may carry version limits.
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in 'libqt6widgets6[a-z0-9]*' fonts-ipafont-gothic libcanberra0 qt6-translations-l10n; do
+for needed in 'libqt6widgets6[a-z0-9]*' fonts-ipafont-gothic libcanberra0 qt6-translations-l10n 'libxlsxwriter[0-9]+'; do
   grep -Eq "(^|, )${needed}( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 for wanted in libcanberra-pulse qt6-wayland; do
