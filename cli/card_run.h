@@ -69,13 +69,22 @@ class CardRun : public CardCounts {
   std::uint64_t check_file(int fd, off_t begin, off_t end, unsigned threads,
                            std::size_t chunk_bytes) {
     static_assert(!RowWriter::kMissRows);
-    ChunkScan scan(fd, begin, end, win_no_, hit_table_, RowWriter::kHitRows, count_duplicates_,
-                   threads, chunk_bytes);
+    ChunkScan scan(fd, begin, end, win_no_, hit_table_, RowWriter::kHitRows,
+                   RowWriter::kTextColumns, count_duplicates_, threads, chunk_bytes);
     std::uint64_t lines = 0;
     while (const ChunkResult* chunk = scan.next()) {
       if (!chunk->simple) break;
-      for (const HitCard& hit : chunk->hit_cards)
-        rows_.row(hit.card, cards_ + hit.index + 1, hit.check);
+      std::uint32_t columns_start = 0;
+      for (const HitCard& hit : chunk->hit_cards) {
+        if constexpr (RowWriter::kTextColumns) {
+          rows_.row_from_columns(hit.card, cards_ + hit.index + 1,
+                                 std::string_view(chunk->text_columns)
+                                     .substr(columns_start, hit.columns_end - columns_start));
+          columns_start = hit.columns_end;
+        } else {
+          rows_.row(hit.card, cards_ + hit.index + 1, hit.check);
+        }
+      }
       cards_ += chunk->cards;
       lines += chunk->cards;
       for (std::size_t k = 0; k < cards_of_hits_.size(); ++k)

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "cli/line_reader.h"
+#include "cli/text_format.h"
 
 namespace tavelorin {
 
 ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
-                     const HitTable& hit_table, bool list_hits, bool mark_seen, unsigned threads,
-                     std::size_t chunk_bytes)
+                     const HitTable& hit_table, bool list_hits, bool text_columns, bool mark_seen,
+                     unsigned threads, std::size_t chunk_bytes)
     : fd_(fd),
       begin_(begin),
       chunk_bytes_(chunk_bytes),
@@ -20,6 +21,7 @@ ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
       win_no_(win_no),
       hit_table_(hit_table),
       list_hits_(list_hits),
+      text_columns_(text_columns),
       mark_seen_(mark_seen),
       window_(2 * threads),
       slots_(window_),
@@ -76,7 +78,11 @@ void ChunkScan::work(unsigned thread) {
       chunk = handed_out_++;
     }
     ChunkResult& result = slots_[chunk % window_];
-    result = ChunkResult{};
+    result.simple = false;  // what the slot held before is done with; its room is kept
+    result.cards = 0;
+    result.cards_of_hits = {};
+    result.hit_cards.clear();
+    result.text_columns.clear();
     std::size_t got = 0;
     const off_t at = begin_ + static_cast<off_t>(chunk * chunk_bytes_);
     while (got < chunk_bytes_) {
@@ -115,8 +121,14 @@ void ChunkScan::scan(const char* bytes, std::size_t size, std::uint64_t* seen,
     if (hits != 0) [[unlikely]] {
       ++result.cards_of_hits[hits];
       if (list_hits_) {
-        result.hit_cards.push_back(
-            {static_cast<std::uint32_t>(i), line.card, check_card(win_no_, line.card)});
+        HitCard hit{static_cast<std::uint32_t>(i), line.card, check_card(win_no_, line.card), 0};
+        if (text_columns_) {
+          char room[kTextRowRoom];
+          result.text_columns.append(
+              room, put_text_row_columns(room, six_digit_number(line.card), hit.check));
+          hit.columns_end = static_cast<std::uint32_t>(result.text_columns.size());
+        }
+        result.hit_cards.push_back(hit);
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct HitCard {
   std::uint32_t index;  // the card's line in the chunk, from 0
   std::int32_t card;
   FamilyCheck check;
+  std::uint32_t columns_end;  // with text columns: where its columns end in them
 };
 
 struct ChunkResult {
@@ -34,15 +36,21 @@ struct ChunkResult {
   std::uint64_t cards = 0;  // its lines, when simple
   std::array<std::uint64_t, 16> cards_of_hits{};
   std::vector<HitCard> hit_cards;  // in order, when asked for
+  // When asked for: the text columns of the hit cards, one after another
+  // (put_text_row_columns); the duplicate mark is the caller's, who alone
+  // knows each number's first row.
+  std::string text_columns;
 };
 
 class ChunkScan {
  public:
   // The bytes [begin, end) of `fd`, by `threads` threads (>= 1), in chunks of
-  // `chunk_bytes` (a multiple of 7). Hit cards are listed when `list_hits`; the
-  // numbers seen are marked when `mark_seen` (see merge_seen).
+  // `chunk_bytes` (a multiple of 7). Hit cards are listed when `list_hits`, with
+  // their text columns when `text_columns`; the numbers seen are marked when
+  // `mark_seen` (see merge_seen).
   ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no, const HitTable& hit_table,
-            bool list_hits, bool mark_seen, unsigned threads, std::size_t chunk_bytes);
+            bool list_hits, bool text_columns, bool mark_seen, unsigned threads,
+            std::size_t chunk_bytes);
   ~ChunkScan();  // stops and joins the threads
   ChunkScan(const ChunkScan&) = delete;
   ChunkScan& operator=(const ChunkScan&) = delete;
@@ -67,6 +75,7 @@ class ChunkScan {
   const WinNoTable& win_no_;
   const HitTable& hit_table_;
   const bool list_hits_;
+  const bool text_columns_;
   const bool mark_seen_;
   const std::size_t window_;  // chunks done or in work ahead of the caller, at most
 

@@ -5,6 +5,7 @@
 // time which cards it takes; it never asks per card which kind it is.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -20,6 +21,13 @@ namespace tavelorin {
 // Rows for a person (put_text_row).
 class TextRows {
  public:
+  // A row from its columns made already (put_text_row_columns).
+  static void write_from_columns(std::string& out, std::string_view columns,
+                                 std::uint64_t duplicate_of) {
+    out.append(columns);
+    char end[kTextRowRoom];
+    out.append(end, put_text_row_end(end, duplicate_of));
+  }
   void set_time(std::int64_t) {}
   void header(std::string&) {}
   void write(std::string& out, std::int32_t card, const FamilyCheck& check, std::uint64_t,
@@ -71,12 +79,14 @@ class NoRows {
  public:
   static constexpr bool kHitRows = false;
   static constexpr bool kMissRows = false;
+  static constexpr bool kTextColumns = false;
   template <typename... Unused>
   explicit NoRows(const WinNoTable&, Unused&&...) {}
   void set_time(std::int64_t) {}
   void header() {}
   void row(std::int32_t, std::uint64_t) {}
   void row(std::int32_t, std::uint64_t, const FamilyCheck&) {}
+  void row_from_columns(std::int32_t, std::uint64_t, std::string_view) {}
 };
 
 // A row for each card that `FirstTable` keeps (FirstRows: every card; HitRows:
@@ -87,6 +97,7 @@ class RowsOf {
  public:
   static constexpr bool kHitRows = true;
   static constexpr bool kMissRows = std::is_same_v<FirstTable, FirstRows>;
+  static constexpr bool kTextColumns = std::is_same_v<Format, TextRows>;
 
   RowsOf(const WinNoTable& win_no, Output& out, Format format = {})
       : win_no_(win_no), out_(out), format_(std::move(format)), first_(make_first()) {}
@@ -95,6 +106,11 @@ class RowsOf {
   void header() { format_.header(out_.text()); }
   // `order` counts the cards so far, this one included: the row's 順.
   void row(std::int32_t card, std::uint64_t order) { row(card, order, check_card(win_no_, card)); }
+  // A text row from its columns made already.
+  void row_from_columns(std::int32_t card, std::uint64_t order, std::string_view columns) {
+    TextRows::write_from_columns(out_.text(), columns, first_.first_order(card, order));
+    out_.written();
+  }
   // The same for a card checked already.
   void row(std::int32_t card, std::uint64_t order, const FamilyCheck& check) {
     format_.write(out_.text(), card, check, order, first_.first_order(card, order));

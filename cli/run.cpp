@@ -167,7 +167,7 @@ class Runner {
   // the descriptor's offset on: how many were checked; the descriptor is left
   // at the next line.
   std::uint64_t check_in_parallel(int fd) {
-    constexpr std::size_t kChunkBytes = 7 * 64 * 1024;
+    constexpr std::size_t kChunkBytes = 7 * 32 * 1024;
     struct stat status = {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     const unsigned threads = streams_.threads != 0

@@ -103,8 +103,7 @@ char* put_six_places(char* at, std::uint32_t value) {
   return at + kDistancePlaces;
 }
 
-char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
-                   std::uint64_t duplicate_of) {
+char* put_text_row_columns(char* at, const CardNumber& number, const FamilyCheck& check) {
   const ColumnHeads& columns = column_heads();
   std::memcpy(at, number.data(), number.size());
   at += number.size();
@@ -112,6 +111,10 @@ char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
     at = put(at, columns.heads[k][static_cast<std::size_t>(check.verdict[k])]);
     at = put_distance(at, check.distance[k]);
   }
+  return at;
+}
+
+char* put_text_row_end(char* at, std::uint64_t duplicate_of) {
   if (duplicate_of != 0) {
     static constexpr std::string_view kDuplicate = "  重複 ";
     std::memcpy(at, kDuplicate.data(), kDuplicate.size());
@@ -119,6 +122,11 @@ char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
   }
   *at++ = '\n';
   return at;
+}
+
+char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
+                   std::uint64_t duplicate_of) {
+  return put_text_row_end(put_text_row_columns(at, number, check), duplicate_of);
 }
 
 void append_totals(std::string& out, const Totals& totals) {

@@ -23,6 +23,10 @@ inline constexpr std::size_t kTextRowRoom = 6 + 4 * 28 + 29 + 1 + 32;
 // Written at `at`, which has kTextRowRoom bytes of room; returns the row's end.
 char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
                    std::uint64_t duplicate_of);
+// The same row in two parts: the number and the four columns (which a card's
+// check alone decides), then the duplicate mark and the LF.
+char* put_text_row_columns(char* at, const CardNumber& number, const FamilyCheck& check);
+char* put_text_row_end(char* at, std::uint64_t duplicate_of);
 
 // `value` (0..999999) right-aligned in six places, as printf's "%6d" puts it,
 // without a loop: the six digits built in one word (first digit in the lowest
