@@ -22,6 +22,7 @@
 #include "cli/printable.h"
 #include "numbers/numbers.h"
 #include "runtime/cp932.h"
+#include "runtime/data_folder.h"
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
 
@@ -297,15 +298,8 @@ std::string find_number_file(const Messages& messages) {
   };
   const std::string here = kNumberFileName;
   if (!missing(here)) return here;
-  std::string folder;
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data_home != nullptr && data_home[0] == '/') {
-    folder = data_home;
-  } else if (home != nullptr && home[0] != '\0') {
-    folder = std::string(home) + "/.local/share";
-  }
-  const std::string there = folder.empty() ? "" : folder + "/tavelorin/" + kNumberFileName;
+  const std::string folder = data_folder();
+  const std::string there = folder.empty() ? "" : folder + "/" + kNumberFileName;
   if (!there.empty() && !missing(there)) {
     messages.say("当選番号は " + there + " を使います");
     return there;

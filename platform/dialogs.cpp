@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "platform/form.h"
 #include "platform/guard.h"
@@ -38,12 +39,25 @@ bool ask_yes_no(Form& owner, const std::string& message) {
 std::optional<std::string> ask_save_path(Form& owner, const std::string& caption_cp932,
                                          const std::string& suggested, const std::string& filter) {
   if (save_path_handler) return save_path_handler(suggested);
+  // A name typed without a suffix takes the chosen type's ("CSV (*.csv)": ".csv")
+  // before the dialog asks whether to replace a file of that name.
+  const auto suffix_of = [](const QString& type) {
+    static const QRegularExpression first_suffix(QStringLiteral("\\*\\.(\\w+)"));
+    return first_suffix.match(type).captured(1);
+  };
+  QFileDialog dialog(&owner, detail::to_qstring(caption_cp932),
+                     QFile::decodeName(suggested.c_str()), QString::fromUtf8(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix_of(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString& type) { dialog.setDefaultSuffix(suffix_of(type)); });
+  dialog.setWindowModality(Qt::ApplicationModal);
   QString chosen;
   {
     detail::NestedLoopScope nested;
-    chosen = QFileDialog::getSaveFileName(&owner, detail::to_qstring(caption_cp932),
-                                          QFile::decodeName(suggested.c_str()),
-                                          QString::fromUtf8(filter));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      chosen = dialog.selectedFiles().constFirst();
+    }
   }
   detail::reactivate(&owner);
   if (chosen.isEmpty()) return std::nullopt;

@@ -18,7 +18,8 @@ bool ask_yes_no(Form& owner, const std::string& message);
 // name is offered for editing) and listing the files `filter` names (UTF-8, in
 // Qt's form: "CSV (*.csv)"). It asks before it lets an existing file be
 // replaced. Returns the path chosen, as the file system's bytes, or nothing when
-// the user cancelled.
+// the user cancelled. Several types are separated by ";;" ("CSV (*.csv);;Excel
+// (*.xlsx)"); a name given without a suffix takes the chosen type's.
 std::optional<std::string> ask_save_path(Form& owner, const std::string& caption_cp932,
                                          const std::string& suggested, const std::string& filter);
 

@@ -1,22 +1,29 @@
 #include "record_window/record_window.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <new>
 
 #include "platform/accessibility.h"
 #include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "platform/layout_table.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/window_placement.h"
 #include "record/csv.h"
+#include "record/workbook.h"
 #include "record_window/placement.h"
 #include "record_window/record_model.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
+#include "runtime/data_folder.h"
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
 
@@ -27,6 +34,9 @@ constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 360;
 // As small as the user may make it: the controls below the table still side by
 // side, and some rows of the table.
+// The folder last saved to, where the save dialog opens next time.
+constexpr const char* kSaveFolderKey = "record_window/save_folder";
+
 constexpr int kMinClientWidth = 400;
 constexpr int kMinClientHeight = 200;
 
@@ -72,7 +82,7 @@ constexpr std::array<ui::Component<T>, 11> kTable = {{
      .description = "連番のくじをまとめて照合して記録する", .anchors = kBottomLeft},
     {.member = &T::btnSave, .name = "btnSave", .left = 8, .top = 327, .width = 100, .height = 25,
      .text = "CSV保存(&S)…", .tab_order = 6, .event = Event::kClick,
-     .handler = &T::btnSaveClick, .description = "記録をCSVファイルに保存する", .anchors = kBottomLeft},
+     .handler = &T::btnSaveClick, .description = "記録をCSVファイルかExcelブックに保存する", .anchors = kBottomLeft},
     {.member = &T::btnClear, .name = "btnClear", .left = 492, .top = 327, .width = 100,
      .height = 25, .text = "記録を消去(&E)", .tab_order = 7, .event = Event::kClick,
      .handler = &T::btnClearClick,
@@ -212,29 +222,71 @@ std::string TfomRecord::suggested_file() const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const QString name = QStringLiteral("照合記録-%1.csv").arg(QString::fromLatin1(stamp));
-  return QDir::current().filePath(name).toStdString();
+  QString folder = ui::open_settings()->value(kSaveFolderKey).toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    folder = QDir::currentPath();
+    // Started from the menu, the program runs in its own data folder, which is
+    // no place the user looks for a file.
+    if (tavelorin::same_folder(QFile::encodeName(folder).toStdString(), tavelorin::data_folder())) {
+      const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+      if (!documents.isEmpty()) folder = documents;
+    }
+  }
+  return QFile::encodeName(QDir(folder).filePath(name)).toStdString();
+}
+
+// The rows go out a piece at a time: memory stays small however long the record.
+void TfomRecord::save_csv(const std::string& path) const {
+  constexpr std::size_t kPieceBytes = 64 * 1024;
+  tavelorin::SaveStream stream(path);
+  std::string piece;
+  piece.reserve(kPieceBytes + 1024);
+  piece.append(tavelorin::kCsvByteOrderMark);
+  tavelorin::CsvWriter::append_header(piece);
+  tavelorin::CsvWriter writer;
+  for (std::size_t i = 0; i < sitting_.size(); ++i) {
+    writer.append_row(piece, sitting_.entry(i));
+    if (piece.size() >= kPieceBytes) {
+      stream.write(piece);
+      piece.clear();
+    }
+  }
+  stream.write(piece);
+  stream.commit();
+}
+
+void TfomRecord::save_workbook(const std::string& path) const {
+  tavelorin::WorkbookWriter workbook;
+  for (std::size_t i = 0; i < sitting_.size(); ++i) workbook.append_row(sitting_.entry(i), {});
+  workbook.save(path);
 }
 
 void TfomRecord::btnSaveClick() {
-  const auto path = ui::ask_save_path(*this, tavelorin::cp932("照合記録をCSVで保存"),
-                                      suggested_file(), "CSV (*.csv)");
+  const auto path = ui::ask_save_path(*this, tavelorin::cp932("照合記録を保存"), suggested_file(),
+                                      "CSV (*.csv);;Excel ブック (*.xlsx)");
   if (!path) return;
-  // A row of a family-mode card takes about 110 bytes: reserved at once, the text
-  // is never copied as it grows.
-  std::string text;
-  text.reserve(256 + 128 * sitting_.size());
-  text.append(tavelorin::kCsvByteOrderMark);
-  tavelorin::CsvWriter::append_header(text);
-  tavelorin::CsvWriter writer;
-  for (std::size_t i = 0; i < sitting_.size(); ++i) writer.append_row(text, sitting_.entry(i));
+  const bool workbook = QFileInfo(QFile::decodeName(path->c_str()))
+                            .suffix()
+                            .compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0;
+  const std::string failed = tavelorin::cp932(workbook ? "Excelファイルを保存できませんでした: "
+                                                       : "CSVファイルを保存できませんでした: ") +
+                             tavelorin::cp932_from_utf8(*path) + "\r\n";
+  // The record stays as it is on a failure; the user may choose another place.
   try {
-    tavelorin::save_file(*path, text);
+    if (workbook) {
+      save_workbook(*path);
+    } else {
+      save_csv(*path);
+    }
   } catch (const tavelorin::IoError& error) {
-    // The record stays as it is; the user may choose another place.
-    ui::show_message(tavelorin::cp932("CSVファイルを保存できませんでした: ") +
-                     tavelorin::cp932_from_utf8(*path) + "\r\n" + error.message());
+    ui::show_message(failed + error.message());
+    return;
+  } catch (const std::bad_alloc&) {
+    ui::show_message(failed + tavelorin::cp932("メモリが足りません。"));
     return;
   }
+  ui::open_settings()->setValue(kSaveFolderKey,
+                                QFileInfo(QFile::decodeName(path->c_str())).absolutePath());
   ui::announce(tavelorin::cp932("保存しました"));
 }
 

@@ -66,9 +66,13 @@ class TfomRecord : public ui::Form {
   int order_digits() const;
   // After entries came or went: the columns and the totals follow.
   void entries_changed();
-  // The file name offered for saving: 照合記録-YYYYMMDD-HHMMSS.csv in the working
-  // directory, after the local time now.
+  // The file name offered for saving: 照合記録-YYYYMMDD-HHMMSS.csv after the local
+  // time now, in the folder last saved to; the first time in the working
+  // directory, or in the user's documents folder when that is the program's own
+  // data folder (started from the menu).
   std::string suggested_file() const;
+  void save_csv(const std::string& path) const;
+  void save_workbook(const std::string& path) const;
 
   tavelorin::Sitting& sitting_;
   const tavelorin::WinNoTable& win_no_;

@@ -19,7 +19,7 @@ RECORD_TITLE = "照合記録"
 TABLE = "照合したくじの一覧。新しいものが下"
 SUMMARY = "記録の合計"
 RUN_FIRST = "連番の最初のくじの番号を入力する欄"
-SAVE_TITLE = "照合記録をCSVで保存"
+SAVE_TITLE = "照合記録を保存"
 HEADER = ("順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複")
 
 # Against the common drawing (classes 1 to 3 end in 0; class 4 is 07, 27, 43): 777743 wins
@@ -166,6 +166,31 @@ def record_saved_as_csv(ctx):
     expect(tuple(table[0][:4]), ("順", "時刻", "番号", "モード"), "the CSV's header")
     expect([row[2] for row in table[1:]], ["777743", "100100", "777743", "****27"], "numbers")
     expect([row[12] for row in table[1:]], ["", "", "1", ""], "duplicate marks")
+    ctx.no_message_box()
+
+
+@scenario()
+def record_saved_as_workbook(ctx):
+    """The record saved through the real file dialog as an Excel workbook, by its name: a
+    workbook whose 番号 cells are text, read back by openpyxl."""
+    import openpyxl
+
+    s = ctx.session
+    main = ctx.start_main()
+    type_sitting(s, main)
+    record = open_record(s)
+    eventually(record.rows, SITTING_ROWS, "the record's rows")
+    s.key("alt+s")
+    dialog = s.window(SAVE_TITLE)
+    eventually(dialog.is_active, True, "the file dialog active")
+    s.key("ctrl+a")
+    s.type("sitting.xlsx")
+    s.key("Return")
+    path = os.path.join(ctx.workdir, "sitting.xlsx")
+    wait_for(lambda: os.path.exists(path) or None, "the saved workbook")
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    numbers = [sheet.cell(row=row, column=3).value for row in range(2, 6)]
+    expect(numbers, ["777743", "100100", "777743", "****27"], "the 番号 cells, as text")
     ctx.no_message_box()
 
 

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -222,6 +224,60 @@ TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
   save_to.reset();
   QTest::mouseClick(window->btnSave, Qt::LeftButton);
   EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), QStringList{"sitting.csv"});
+}
+
+// Ours: a record of many rows, saved a piece at a time, whole and in order.
+TEST_F(RecordWindow, LongRecordSavedWhole) {
+  for (int card = 1; card <= 3000; ++card) {
+    sitting.add_family(card, family({300, 300, 300, 3}), kTime);
+  }
+  save_to = QDir(directory.path()).filePath("long.csv").toStdString();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  EXPECT_TRUE(messages.empty());
+  const std::string saved = read_file(QString::fromStdString(*save_to));
+  EXPECT_GT(saved.size(), 3u * 64 * 1024);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 4 + 3000);
+  const std::string last_row =
+      "3004,2027-01-15T08:00:00+00:00,003000,ファミリー,はずれ,はずれ,はずれ,はずれ,300,300,300,3,"
+      "\r\n";
+  EXPECT_EQ(saved.substr(saved.size() - last_row.size()), last_row);
+}
+
+// Ours: the save offers an Excel workbook as well, chosen by its name; the next
+// save opens in the folder last saved to, in a later run as well.
+TEST_F(RecordWindow, SavedAsAWorkbookAndTheNextSaveOpensWhereTheLastWent) {
+  ASSERT_TRUE(QDir(directory.path()).mkdir("kept"));
+  const QString kept = QDir(directory.path()).filePath("kept");
+  save_to = QDir(kept).filePath("record.xlsx").toStdString();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(read_file(QString::fromStdString(*save_to)).substr(0, 4), std::string("PK\x03\x04"));
+  EXPECT_EQ(QDir(kept).entryList(QDir::Files), QStringList{"record.xlsx"});
+
+  save_to.reset();
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  ASSERT_EQ(suggestions.size(), 3u);
+  for (const std::string& suggested : {suggestions[1], suggestions[2]}) {
+    EXPECT_EQ(QFileInfo(QString::fromStdString(suggested)).absolutePath(),
+              QFileInfo(kept).absoluteFilePath());
+  }
+}
+
+// Ours: started from the menu the program runs in its data folder; the first save
+// opens in the user's documents folder instead.
+TEST_F(RecordWindow, FirstSaveFromTheDataFolderOpensInTheDocumentsFolder) {
+  const QString data_home = QDir(directory.path()).filePath("data");
+  ASSERT_TRUE(QDir().mkpath(QDir(data_home).filePath("tavelorin")));
+  const QByteArray previous = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data_home));
+  ASSERT_TRUE(QDir::setCurrent(QDir(data_home).filePath("tavelorin")));
+  QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  qputenv("XDG_DATA_HOME", previous);
+  ASSERT_EQ(suggestions.size(), 1u);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(suggestions[0])).absolutePath(),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 TEST_F(RecordWindow, FailedSaveSaysSoAndKeepsTheRecord) {
