@@ -27,19 +27,27 @@ ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
       slots_(window_),
       done_(window_, false),
       seen_(threads) {
-  for (unsigned t = 0; t < threads; ++t) {
-    if (mark_seen_) seen_[t].assign(1000000 / 64 + 1, 0);
-    threads_.emplace_back(&ChunkScan::work, this, t);
+  try {
+    for (unsigned t = 0; t < threads; ++t) {
+      if (mark_seen_) seen_[t].assign(1000000 / 64 + 1, 0);
+      threads_.emplace_back(&ChunkScan::work, this, t);
+    }
+  } catch (...) {  // no thread to be had (a limit on processes), or no memory
+    stop();
+    throw;
   }
 }
 
-ChunkScan::~ChunkScan() {
+ChunkScan::~ChunkScan() { stop(); }
+
+void ChunkScan::stop() {
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
 const ChunkResult* ChunkScan::next() {

@@ -47,7 +47,8 @@ class ChunkScan {
   // The bytes [begin, end) of `fd`, by `threads` threads (>= 1), in chunks of
   // `chunk_bytes` (a multiple of 7). Hit cards are listed when `list_hits`, with
   // their text columns when `text_columns`; the numbers seen are marked when
-  // `mark_seen` (see merge_seen).
+  // `mark_seen` (see merge_seen). Throws std::system_error when the threads
+  // cannot be started; none is left running then.
   ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no, const HitTable& hit_table,
             bool list_hits, bool text_columns, bool mark_seen, unsigned threads,
             std::size_t chunk_bytes);
@@ -65,6 +66,7 @@ class ChunkScan {
   void merge_seen(std::vector<std::uint64_t>& seen);
 
  private:
+  void stop();
   void work(unsigned thread);
   void scan(const char* bytes, std::size_t size, std::uint64_t* seen, ChunkResult& result) const;
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -179,15 +180,20 @@ class Runner {
     if (threads < 2 || begin < 0 || status.st_size - begin < static_cast<off_t>(2 * chunk))
       return 0;
     set_time();  // a file's lines are all there at once
-    const std::uint64_t lines = std::visit(
-        [&](auto& cards) -> std::uint64_t {
-          if constexpr (std::remove_reference_t<decltype(cards)>::kEveryCardARow) {
-            return 0;
-          } else {
-            return cards.check_file(fd, begin, status.st_size, threads, chunk);
-          }
-        },
-        cards_);
+    std::uint64_t lines = 0;
+    try {
+      lines = std::visit(
+          [&](auto& cards) -> std::uint64_t {
+            if constexpr (std::remove_reference_t<decltype(cards)>::kEveryCardARow) {
+              return 0;
+            } else {
+              return cards.check_file(fd, begin, status.st_size, threads, chunk);
+            }
+          },
+          cards_);
+    } catch (const std::system_error&) {
+      return 0;  // no threads to be had: the plain way, from the start
+    }
     ::lseek(fd, begin + static_cast<off_t>(7 * lines), SEEK_SET);
     return lines;
   }

@@ -494,6 +494,24 @@ class Hostile(WithNumbers):
                 process.kill()
                 process.wait()
 
+    def test_no_threads_to_be_had(self):
+        # A file of a few chunks is checked by threads; where none can be started (a
+        # limit on processes), the plain way gives the same totals.
+        with open(self.path("cards.txt"), "wb") as f:
+            f.write(b"000027\n" * 200000)
+        command = ["prlimit", "--nproc=1", PROGRAM, "--summary", "-f", "cards.txt"]
+        if os.getuid() == 0:  # root is not held by the limit: run as nobody
+            os.chmod(self.cwd, 0o755)
+            for name in ("cards.txt", "number.dat"):
+                os.chmod(self.path(name), 0o644)
+            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+        process = subprocess.run(command, cwd=self.cwd, capture_output=True, timeout=HANG_GUARD_S)
+        self.assertEqual(process.stderr, b"")
+        self.assertEqual(
+            (process.returncode, process.stdout.decode().splitlines()[:2]),
+            (0, ["照合 200000枚", "1等 0枚"]),
+        )
+
     def test_an_output_pipe_closed_early(self):
         process = subprocess.Popen(
             [PROGRAM, "1+999999"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.cwd
