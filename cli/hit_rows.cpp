@@ -42,9 +42,15 @@ std::optional<std::size_t> HitRows::slot(std::int32_t hit_card) const {
 std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
   const std::optional<std::size_t> place = slot(hit_card);
   if (!place) return 0;  // no hit card: never a row of --hits
-  std::uint64_t& first = first_[*place];
+  std::uint32_t& first = first_[*place];
+  if (first == kLater) return later_firsts_.at(hit_card);
   if (first != 0) return first;
-  first = order;
+  if (order < kLater) {
+    first = static_cast<std::uint32_t>(order);
+  } else {
+    first = kLater;
+    later_firsts_.emplace(hit_card, order);
+  }
   return 0;
 }
 

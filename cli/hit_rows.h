@@ -3,7 +3,7 @@
 // small as the set of such cards. Only hit cards are rows there, and they are
 // few: the cards ending in one of class 4's hit tails (at most five of the 100
 // two-digit endings: 10,000 cards each) and the rest of classes 1 to 3's hits
-// (a few hundred). A slot per such card keeps the table at about 400 KB, where
+// (a few hundred). A slot per such card keeps the table at about 200 KB, where
 // a slot per number 000000..999999 would be 4 MB that every row reaches into
 // at random.
 #include <array>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "numbers/numbers.h"
@@ -31,7 +32,12 @@ class HitRows {
   std::vector<std::int32_t> class4_tails_;        // the hit endings, ascending
   std::array<std::uint8_t, 100> class4_index_{};  // by ending: its place in class4_tails_ + 1
   std::vector<std::int32_t> other_cards_;         // hit cards of no hit ending, ascending
-  std::vector<std::uint64_t> first_;
+  // 32 bits a slot, which keeps the table in the cache; a first row past
+  // 4294967294 (after billions of cards) is kept aside in later_firsts_, its
+  // slot marked kLater.
+  static constexpr std::uint32_t kLater = 0xFFFFFFFF;
+  std::vector<std::uint32_t> first_;
+  std::unordered_map<std::int32_t, std::uint64_t> later_firsts_;
 };
 
 // The 順 of the first row of each card 1..999999, when every card is a row. A
