@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -123,5 +125,30 @@ void BM_RecordSaveCsv(benchmark::State& state) {
   ui::set_announce_handler(nullptr);
 }
 BENCHMARK(BM_RecordSaveCsv)->Unit(benchmark::kMillisecond);
+
+// Ctrl+C of every row of a record of 10^6 cards, the text handed to the
+// clipboard. Run alone for its peak memory:
+//   /usr/bin/time -v build/bench/tavelorin_bench --benchmark_filter=RecordCopyAll
+void BM_RecordCopyAll(benchmark::State& state) {
+  ensure_application();
+  tavelorin::Sitting sitting;
+  const tavelorin::WinNoTable win_no = winning();
+  for (std::int32_t i = 0; i < 1'000'000; ++i) {
+    const std::int32_t card = i % 999'999 + 1;
+    sitting.add_family(card, tavelorin::check_card(win_no, card), 1'800'000'000 + i);
+  }
+  SilentSound sound;
+  ui::Form owner{"fomOwner"};
+  TfomRecord window(sitting, win_no, sound, owner, TfomRecord::Host{});
+  window.open();
+  QApplication::processEvents();
+  window.tblRecord->selectAll();
+  for (auto _ : state) {
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(window.tblRecord, &copy);
+    benchmark::DoNotOptimize(QApplication::clipboard()->mimeData());
+  }
+}
+BENCHMARK(BM_RecordCopyAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -55,16 +57,32 @@ int Table::width_for_columns() const {
 
 QString Table::selected_rows_text() const {
   if (model() == nullptr || selectionModel() == nullptr) return {};
-  QModelIndexList rows = selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  // The selected rows from the selection's ranges, in model order, without an
+  // index for every selected cell or row: a whole table is one range.
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    spans.emplace_back(range.top(), range.bottom());
+  }
+  std::sort(spans.begin(), spans.end());
+  qsizetype rows = 0;
+  for (int next = 0; const auto& [top, bottom] : spans) {
+    rows += std::max(0, bottom + 1 - std::max(top, next));
+    next = std::max(next, bottom + 1);
+  }
+  const int columns = model()->columnCount();
   QString text;
-  for (const QModelIndex& row : rows) {
-    for (int column = 0; column < model()->columnCount(); ++column) {
-      if (column > 0) text += QLatin1Char('\t');
-      text += model()->index(row.row(), column).data(Qt::DisplayRole).toString();
+  for (int next = 0; const auto& [top, bottom] : spans) {
+    for (int row = std::max(top, next); row <= bottom; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        if (column > 0) text += QLatin1Char('\t');
+        text += model()->index(row, column).data(Qt::DisplayRole).toString();
+      }
+      text += QLatin1Char('\n');
+      // Room for every row at once, by the first one's length and a margin: the
+      // text is not copied again and again as it grows.
+      if (text.capacity() < rows) text.reserve(text.size() * rows * 5 / 4 + 64);
     }
-    text += QLatin1Char('\n');
+    next = std::max(next, bottom + 1);
   }
   return text;
 }
