@@ -27,33 +27,34 @@ using bench::ensure_application;
 using bench::SilentSound;
 
 // Winning numbers of every class, so that about one card in twenty wins something.
-tavelorin::WinNoTable winning() {
-  tavelorin::WinNoTable table{};
-  table[1] = {0, 123456, 654321, 0};
-  table[2] = {0, 12345, 0, 0};
-  table[3] = {0, 2468, 8642, 0};
-  table[4] = {0, 7, 27, 43};
-  return table;
+tavelorin::WinningNumbers winning() {
+  tavelorin::WinningNumbers numbers;
+  numbers.WinNo[1] = {0, 123456, 654321, 0};
+  numbers.WinNo[2] = {0, 12345, 0, 0};
+  numbers.WinNo[3] = {0, 2468, 8642, 0};
+  numbers.WinNo[4] = {0, 7, 27, 43};
+  return numbers;
 }
 
 // A sitting of `cards` family-mode checks, every number twice apart from the
 // first 10^3 (so the duplicate marks are at work), a second apart.
-void fill(tavelorin::Sitting& sitting, int cards) {
-  const tavelorin::WinNoTable win_no = winning();
+tavelorin::Sitting filled(int cards) {
+  const tavelorin::WinNoTable win_no = winning().WinNo;
+  tavelorin::Sitting sitting;
   for (int i = 0; i < cards; ++i) {
     const std::int32_t card = (i * 7919) % 90000 + 1;
     sitting.add_family(card, tavelorin::check_card(win_no, card), 1'800'000'000 + i);
   }
+  return sitting;
 }
 
 struct Fixture {
-  Fixture() { fill(sitting, kCards); }
   std::unique_ptr<TfomRecord> make_window() {
-    return std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+    return std::make_unique<TfomRecord>(desk, sound, owner, TfomRecord::Host{});
   }
   bool application = (ensure_application(), true);  // before any widget
-  tavelorin::Sitting sitting;
-  tavelorin::WinNoTable win_no = winning();
+  tavelorin::WinningNumbers numbers = winning();
+  tavelorin::Desk desk{numbers, filled(kCards)};
   SilentSound sound;
   ui::Form owner{"fomOwner"};
 };
@@ -94,13 +95,12 @@ BENCHMARK(BM_RecordWinsOnlyToggle)->Unit(benchmark::kMillisecond);
 
 void BM_RecordNumberRun1000(benchmark::State& state) {
   ensure_application();
-  tavelorin::Sitting sitting;
-  fill(sitting, kCards);
-  const tavelorin::WinNoTable win_no = winning();
+  const tavelorin::WinningNumbers numbers = winning();
+  tavelorin::Desk desk(numbers, filled(kCards));
   SilentSound sound;
   ui::Form owner{"fomOwner"};
   ui::set_announce_handler([](const std::string& text) { benchmark::DoNotOptimize(text.data()); });
-  TfomRecord window(sitting, win_no, sound, owner, TfomRecord::Host{});
+  TfomRecord window(desk, sound, owner, TfomRecord::Host{});
   window.open();
   QApplication::processEvents();
   window.edtRunFirst->set_text("100000");

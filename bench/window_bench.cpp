@@ -83,7 +83,7 @@ void business_keystrokes(benchmark::State& state, ui::SoundService& sound) {
     form.show();
     form.btnModeClick();
     QTest::keyClicks(form.edtNum, "72000");
-    if (form.Mode != 0 || form.edtNum2->text() != "00027") {
+    if (form.desk().mode() != tavelorin::Mode::kBusiness || form.edtNum2->text() != "00027") {
       state.SkipWithError("the window is not in business mode with five digits typed");
     }
     // A keystroke is timed up to the start of the event loop's next turn, whose

@@ -133,18 +133,36 @@ std::string reverse_cp932(std::string_view typed) {
   return std::string(typed.rbegin(), typed.rend());
 }
 
-const std::string& miss_text() { return cp932_constant<"はずれ">(); }
+std::string_view verdict_word(const std::optional<Verdict>& verdict) {
+  if (!verdict) return {};
+  switch (*verdict) {
+    case Verdict::kHit:
+      return "あたり";
+    case Verdict::kMiss:
+      return "はずれ";
+    case Verdict::kClose:
+      return "おしい";
+  }
+  return {};
+}
+
+const std::string& verdict_text(const std::optional<Verdict>& verdict) {
+  static const std::array<std::string, 4> texts = {
+      std::string(), cp932(verdict_word(Verdict::kHit)), cp932(verdict_word(Verdict::kMiss)),
+      cp932(verdict_word(Verdict::kClose))};
+  return verdict ? texts[static_cast<std::size_t>(*verdict) + 1] : texts[0];
+}
 
 std::string digits_message(int digits) {
   return std::to_string(digits) + cp932_constant<"ケタの数字を入力してください">();
 }
 
-std::string_view completion_sound(const PerClass<std::string>& label_texts) {
+std::string_view completion_sound(const PerClass<std::optional<Verdict>>& shown) {
   for (int k = 1; k <= kPrizeClasses; ++k) {
-    if (label_texts[k].empty()) return {};
+    if (!shown[k]) return {};
   }
   for (int k = 1; k <= kPrizeClasses; ++k) {
-    if (label_texts[k] != miss_text()) return "win1";
+    if (shown[k] != Verdict::kMiss) return "win1";
   }
   return "loss";
 }

@@ -8,6 +8,7 @@
 // WinNo; index 0 is unused.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,11 @@ namespace tavelorin {
 template <typename T>
 using PerClass = std::array<T, kPrizeClasses + 1>;
 
-// The text of a missed class, "はずれ" in CP932: what a verdict label shows for a
-// miss, and what the completion sound tells a loss by.
-const std::string& miss_text();
+// The prize classes as the main window's headings write them (UTF-8), by class 1..4.
+inline constexpr std::string_view kClassHeadings[] = {"", "１等", "２等", "３等", "４等"};
+
+// What follows a near-miss distance on the screen (UTF-8): "13番違い".
+inline constexpr std::string_view kDistanceUnit = "番違い";
 
 // The message for an entry that is not a number of `digits` digits, in CP932:
 // "6ケタの数字を入力してください" for 6. A card out of range gets it with 6; each
@@ -41,6 +44,11 @@ std::int32_t near_miss_distance(const WinNoTable& win_no, int prize_class, std::
 
 // One byte, so that a record of many cards stays small.
 enum class Verdict : std::uint8_t { kHit, kMiss, kClose };
+
+// あたり, はずれ or おしい (UTF-8); empty for an undecided class.
+std::string_view verdict_word(const std::optional<Verdict>& verdict);
+// The same in CP932, as a verdict label shows it; converted once.
+const std::string& verdict_text(const std::optional<Verdict>& verdict);
 
 // Largest distance that still counts as a narrow miss: 250, 200, 100, 2.
 std::int32_t narrow_miss_limit(int prize_class);
@@ -88,9 +96,9 @@ PerClass<Decision> business_decisions(const WinTailTable& win_tail, int length, 
 // double-byte character ends up as two swapped bytes (and no longer converts).
 std::string reverse_cp932(std::string_view typed);
 
-// Sound after a business-mode run, from the four verdict label texts (CP932):
-// "" (none) while any label is empty, "loss" when all four read "はずれ",
-// "win1" otherwise.
-std::string_view completion_sound(const PerClass<std::string>& label_texts);
+// Sound after a business-mode run, from the verdicts the four labels show:
+// "" (none) while any class is undecided, "loss" when all four missed, "win1"
+// otherwise.
+std::string_view completion_sound(const PerClass<std::optional<Verdict>>& shown);
 
 }  // namespace tavelorin

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,6 @@ constexpr std::array<int, 5> kSlots = {0, 2, 1, 2, 3};
 constexpr std::array<int, 5> kDigits = {0, 6, 5, 4, 2};
 constexpr std::array<std::int64_t, 5> kCircle = {0, 1000000, 100000, 10000, 100};
 constexpr std::array<std::int32_t, 5> kLimit = {0, 250, 200, 100, 2};
-constexpr std::string_view kMiss = "\x82\xCD\x82\xB8\x82\xEA";  // "はずれ" in CP932
-constexpr std::string_view kHit = "\x82\xA0\x82\xBD\x82\xE8";   // "あたり" in CP932
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -150,14 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_business(table, length, typed);
   check_business(sane, length, typed);
 
-  // Completion sound from four label texts.
-  tavelorin::PerClass<std::string> labels;
-  constexpr std::string_view kChoices[] = {"", kMiss, kHit};
-  for (int k = 1; k <= 4; ++k) labels[k] = std::string(input.PickValueInArray(kChoices));
+  // Completion sound from the four verdicts shown.
+  tavelorin::PerClass<std::optional<Verdict>> shown;
+  constexpr std::optional<Verdict> kChoices[] = {std::nullopt, Verdict::kMiss, Verdict::kHit};
+  for (int k = 1; k <= 4; ++k) shown[k] = input.PickValueInArray(kChoices);
   const bool open =
-      std::any_of(labels.begin() + 1, labels.end(), [](const auto& t) { return t.empty(); });
-  const bool lost =
-      std::all_of(labels.begin() + 1, labels.end(), [](const auto& t) { return t == kMiss; });
-  require(tavelorin::completion_sound(labels) == (open ? "" : lost ? "loss" : "win1"));
+      std::any_of(shown.begin() + 1, shown.end(), [](const auto& v) { return !v.has_value(); });
+  const bool lost = std::all_of(shown.begin() + 1, shown.end(),
+                                [](const auto& v) { return v == Verdict::kMiss; });
+  require(tavelorin::completion_sound(shown) == (open ? "" : lost ? "loss" : "win1"));
   return 0;
 }

@@ -2,18 +2,15 @@
 // The main window: the card-number field, the four prize-class columns with their
 // verdicts, near-miss distances and win tallies, the card tally, and the mode
 // switch between family mode (whole number, then "実行") and business mode (digit
-// by digit from the ones place).
-#include <cstdint>
+// by digit from the ones place). What it shows is the checking desk's state
+// (desk/desk.h); its handlers forward each event to the desk and show the result.
 #include <memory>
-#include <string>
 
-#include "checks/card_check.h"
-#include "checks/spoken.h"
+#include "desk/desk.h"
 #include "numbers/numbers.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/sound.h"
-#include "record/sitting.h"
 
 class TfomNumber;
 class TfomRecord;
@@ -22,7 +19,8 @@ class TfomMain : public ui::Form {
  public:
   // `numbers` is the program's one winning-number table, kept by the caller;
   // `fomNumber` is the registration dialog, shown modally on demand.
-  // The layout is built and FormCreate has run when the constructor returns.
+  // The layout is built and the desk is in family mode when the constructor
+  // returns.
   TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber, ui::SoundService& sound);
   // The same with a dialog of its own, made the first time it is to be shown (with
   // a complete number.dat the program may never need it, and building it costs
@@ -73,13 +71,7 @@ class TfomMain : public ui::Form {
   // Ours, not the layout's: opens the record window 照合記録.
   ui::Button* btnRecord = nullptr;
 
-  // 1 in family mode, 0 in business mode.
-  std::uint8_t Mode = 0;
-  // Business mode: the card being typed has been added to the card tally.
-  std::uint8_t CardCounted = 0;
-
   // Window events.
-  void FormCreate();
   // The load sequence: insists on a complete number.dat, then builds the table.
   void FormActivate();
 
@@ -96,28 +88,15 @@ class TfomMain : public ui::Form {
   void btn4_1Click();
   void btnResetClick();
   void btnRecordClick();
-  // The cards checked in this sitting, as the record window shows them.
-  const tavelorin::Sitting& sitting() const { return sitting_; }
+
+  // What the window shows, and the record of the sitting.
+  const tavelorin::Desk& desk() const { return desk_; }
   TfomRecord* record_window() const { return fomRecord_.get(); }
-
-  // Verdict display of prize class k (1..4).
-  void ClearVerdicts();
-  void ShowHit(int k);
-  void ShowMiss(int k);
-  void ShowClose(int k);
-  // Business mode: the class is still open; its label keeps its colours.
-  void ShowUndecided(int k);
-
-  // Adds `delta` to the decimal integer a tally label shows (no bounds; wraps in
-  // 32 bits like the rest of the program's arithmetic).
-  void tally_step(ui::Label* tally, std::int32_t delta);
 
   // The labels of prize class k (1..4): its column of the window.
   struct Column {
-    ui::Label* heading;
     ui::Label* verdict;
     ui::Label* distance;
-    ui::Label* distance_unit;
     ui::Label* wins;  // the class's win tally
   };
   Column column(int k) const;
@@ -125,15 +104,13 @@ class TfomMain : public ui::Form {
  private:
   TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber, ui::SoundService& sound);
   void build_layout();
-  // A tally by number: tavelorin::kCardTally or a class 1..4.
-  ui::Label* tally(int which) const;
+  void build_record_button();
+  // Shows the desk's state again, requests the sounds, shows the message box; a
+  // refused conversion is raised here as the error it is, once the state shows.
+  void render(const tavelorin::DeskUpdate& update);
+  void show_columns();
+  void show_mode_look();
   void correct_tally(int which);
-  void check_family_card();
-  void check_business_digits();
-  void clear_business_card();
-  void set_distances_visible(bool visible);
-  // What the labels show, for the words a screen reader is told.
-  tavelorin::Shown shown() const;
 
   tavelorin::WinningNumbers& numbers_;
   // The dialog, made on demand, and owned by this window from its first showing.
@@ -142,11 +119,6 @@ class TfomMain : public ui::Form {
   std::unique_ptr<TfomNumber> own_dialog_;
   bool owns_dialog_window_ = false;  // set_owner has been called on fomNumber_
   ui::SoundService& sound_;
-
-  // The record of the sitting: each card checked, apart from the tallies.
-  void build_record_button();
-  void record_business_card();
-  void entry_recorded();
-  tavelorin::Sitting sitting_;
+  tavelorin::Desk desk_;
   std::unique_ptr<TfomRecord> fomRecord_;  // made when first opened
 };

@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
 
   // The window makes the registration dialog when it is first to be shown, and
   // keeps it until its own end.
-  TfomMain fomMain(numbers, *sound);  // FormCreate has run: family mode
+  TfomMain fomMain(numbers, *sound);  // in family mode
 
   fomMain.show();  // the load sequence runs before the window appears
   app.exec();

@@ -6,19 +6,6 @@
 
 namespace tavelorin {
 
-std::string_view verdict_word(const std::optional<Verdict>& verdict) {
-  if (!verdict) return {};
-  switch (*verdict) {
-    case Verdict::kHit:
-      return "あたり";
-    case Verdict::kMiss:
-      return "はずれ";
-    case Verdict::kClose:
-      return "おしい";
-  }
-  return {};
-}
-
 CardNumber six_digit_number(std::int32_t card) {
   // Two digits at a time from a table of the hundred pairs: the command-line
   // checker writes a number for every card it prints, so no loop of divisions.

@@ -34,9 +34,6 @@ struct Entry {
   bool has_distances() const { return mode == Mode::kFamily; }
 };
 
-// あたり, はずれ or おしい (UTF-8); empty for an undecided class.
-std::string_view verdict_word(const std::optional<Verdict>& verdict);
-
 // The card 1..999999 as six digits with leading zeros.
 CardNumber six_digit_number(std::int32_t card);
 

@@ -11,9 +11,6 @@
 
 namespace tavelorin {
 
-// The prize classes as the main window's headings write them (UTF-8), by class 1..4.
-inline constexpr std::string_view kClassHeadings[] = {"", "１等", "２等", "３等", "４等"};
-
 inline constexpr std::int32_t kMaxRunCount = 1000;
 inline constexpr std::int32_t kDefaultRunCount = 10;
 

@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/cp932.h"
-
 namespace tavelorin {
-
-std::optional<Verdict> verdict_shown(std::string_view cp932_label) {
-  static const std::string hit = cp932("あたり");
-  if (cp932_label == hit) return Verdict::kHit;
-  if (cp932_label == miss_text()) return Verdict::kMiss;
-  return std::nullopt;
-}
 
 bool is_business_card(std::string_view display) {
   return !display.empty() && display.size() <= CardNumber{}.size() &&

@@ -14,10 +14,6 @@
 
 namespace tavelorin {
 
-// The verdict a business-mode label shows: "あたり" or "はずれ" (CP932); any
-// other text (the empty label) is a class still undecided.
-std::optional<Verdict> verdict_shown(std::string_view cp932_label);
-
 // Whether a business-mode display is a card: one to six ASCII digits. Anything
 // else (a letter typed, or a sign or "$" that the integer conversion would take)
 // is none.

@@ -19,6 +19,7 @@
 #include "platform/window_placement.h"
 #include "record/csv.h"
 #include "record/workbook.h"
+#include "record/number_run.h"
 #include "record_window/placement.h"
 #include "record_window/record_model.h"
 #include "runtime/conversion.h"
@@ -103,14 +104,8 @@ std::string summary_line(const tavelorin::Totals& totals) {
   return tavelorin::cp932(text);
 }
 
-TfomRecord::TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable& win_no,
-                       ui::SoundService& sound, ui::Form& owner, Host host)
-    : ui::Form("fomRecord"),
-      sitting_(sitting),
-      win_no_(win_no),
-      sound_(sound),
-      owner_(owner),
-      host_(std::move(host)) {
+TfomRecord::TfomRecord(tavelorin::Desk& desk, ui::SoundService& sound, ui::Form& owner, Host host)
+    : ui::Form("fomRecord"), desk_(desk), sound_(sound), owner_(owner), host_(std::move(host)) {
   // Not kept above the main window: a click on the main window brings it forward,
   // so that the verdicts are never hidden behind this one against the user's will.
   // Closing the main window ends the program, this window open or not.
@@ -124,7 +119,7 @@ void TfomRecord::build_layout() {
   set_window_font(ui::kWindowFont);
   ui::build_components(*this, kTable);
   edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
-  model_ = new RecordModel(sitting_, this);
+  model_ = new RecordModel(desk_.sitting(), this);
   tblRecord->setModel(model_);
   fit_columns();
   // Wide enough for every column beside a vertical scroll bar; the user may make
@@ -176,7 +171,7 @@ void TfomRecord::fit_columns() {
 }
 
 int TfomRecord::order_digits() const {
-  return static_cast<int>(std::to_string(std::max<std::size_t>(sitting_.size(), 1)).size());
+  return static_cast<int>(std::to_string(std::max<std::size_t>(desk_.sitting().size(), 1)).size());
 }
 
 void TfomRecord::entries_changed() {
@@ -190,7 +185,7 @@ void TfomRecord::entries_added() {
   entries_changed();
 }
 
-void TfomRecord::show_summary() { lblSummary->set_text(summary_line(sitting_.totals())); }
+void TfomRecord::show_summary() { lblSummary->set_text(summary_line(desk_.sitting().totals())); }
 
 void TfomRecord::chkWinsOnlyClick() { model_->set_wins_only(chkWinsOnly->checked()); }
 
@@ -199,19 +194,16 @@ void TfomRecord::btnRunClick() { focus(edtRunFirst); }
 void TfomRecord::btnRunGoClick() {
   const std::int32_t first = tavelorin::str_to_int(edtRunFirst->text());
   const std::int32_t count = tavelorin::str_to_int(edtRunCount->text());
-  if (const std::string problem = tavelorin::run_problem(first, count); !problem.empty()) {
-    ui::show_message(problem);
+  const tavelorin::DeskUpdate update = desk_.check_set(first, count);
+  if (!update.message.empty()) {
+    ui::show_message(update.message);
     focus(tavelorin::card_in_range(first) ? edtRunCount : edtRunFirst);
     return;
   }
-  const tavelorin::RunResult result =
-      tavelorin::check_run(win_no_, first, count, sitting_, std::time(nullptr));
-  if (host_.count_run) host_.count_run(result);
+  if (host_.desk_changed) host_.desk_changed();
   entries_added();
-  if (const std::string_view sound = tavelorin::run_sound(result); !sound.empty()) {
-    sound_.play(std::string(sound));
-  }
-  ui::announce(tavelorin::spoken_run(result));
+  for (const std::string_view sound : update.sounds) sound_.play(std::string(sound));
+  ui::announce(update.spoken);
   focus(edtRunFirst);
 }
 
@@ -244,8 +236,9 @@ void TfomRecord::save_csv(const std::string& path) const {
   piece.append(tavelorin::kCsvByteOrderMark);
   tavelorin::CsvWriter::append_header(piece);
   tavelorin::CsvWriter writer;
-  for (std::size_t i = 0; i < sitting_.size(); ++i) {
-    writer.append_row(piece, sitting_.entry(i));
+  const tavelorin::Sitting& sitting = desk_.sitting();
+  for (std::size_t i = 0; i < sitting.size(); ++i) {
+    writer.append_row(piece, sitting.entry(i));
     if (piece.size() >= kPieceBytes) {
       stream.write(piece);
       piece.clear();
@@ -257,7 +250,8 @@ void TfomRecord::save_csv(const std::string& path) const {
 
 void TfomRecord::save_workbook(const std::string& path) const {
   tavelorin::WorkbookWriter workbook;
-  for (std::size_t i = 0; i < sitting_.size(); ++i) workbook.append_row(sitting_.entry(i), {});
+  const tavelorin::Sitting& sitting = desk_.sitting();
+  for (std::size_t i = 0; i < sitting.size(); ++i) workbook.append_row(sitting.entry(i), {});
   workbook.save(path);
 }
 
@@ -291,9 +285,9 @@ void TfomRecord::btnSaveClick() {
 }
 
 void TfomRecord::btnClearClick() {
-  if (sitting_.empty()) return;
+  if (desk_.sitting().empty()) return;
   if (!ui::ask_yes_no(*this, tavelorin::cp932("照合記録をすべて消去しますか?"))) return;
-  sitting_.clear();
+  desk_.clear_record();
   model_->entries_cleared();
   entries_changed();
   focus(tblRecord);

@@ -6,14 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "numbers/numbers.h"
+#include "desk/desk.h"
 #include "platform/check_box.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/sound.h"
 #include "platform/table.h"
-#include "record/number_run.h"
-#include "record/sitting.h"
+#include "record/summary.h"
 
 class RecordModel;
 
@@ -21,15 +20,15 @@ class TfomRecord : public ui::Form {
  public:
   // What the window asks of the main window it belongs to.
   struct Host {
-    // Count a checked 連番 set in the tallies: its cards and its wins per class.
-    std::function<void(const tavelorin::RunResult&)> count_run;
+    // A 連番 set was checked on the desk: the main window shows its tallies again.
+    std::function<void()> desk_changed;
     // The window closed by Escape: the card field takes the keys again.
     std::function<void()> return_focus;
   };
 
-  // `sitting` and `win_no` belong to the main window and outlive this one.
-  TfomRecord(tavelorin::Sitting& sitting, const tavelorin::WinNoTable& win_no,
-             ui::SoundService& sound, ui::Form& owner, Host host);
+  // `desk` holds the record shown here and checks the 連番 sets; it belongs to
+  // the main window and outlives this one.
+  TfomRecord(tavelorin::Desk& desk, ui::SoundService& sound, ui::Form& owner, Host host);
 
   // Shows the window, or brings it forward when it is open already.
   void open();
@@ -74,8 +73,7 @@ class TfomRecord : public ui::Form {
   void save_csv(const std::string& path) const;
   void save_workbook(const std::string& path) const;
 
-  tavelorin::Sitting& sitting_;
-  const tavelorin::WinNoTable& win_no_;
+  tavelorin::Desk& desk_;
   ui::SoundService& sound_;
   ui::Form& owner_;
   Host host_;

@@ -245,35 +245,35 @@ TEST(BusinessCheck, ReversalIsByBytes) {
 }
 
 TEST(BusinessCheck, CompletionSound) {
-  const std::string miss = cp932("はずれ");
-  const std::string hit = cp932("あたり");
+  const std::optional<Verdict> open, miss = Verdict::kMiss, hit = Verdict::kHit;
   struct {
-    PerClass<std::string> labels;
+    PerClass<std::optional<Verdict>> shown;
     std::string_view sound;
   } const cases[] = {
-      {{"", "", miss, miss, miss}, ""},      {{"", miss, miss, miss, ""}, ""},
-      {{"", miss, "", hit, miss}, ""},       {{"", miss, miss, miss, miss}, "loss"},
-      {{"", miss, miss, miss, hit}, "win1"}, {{"", hit, miss, miss, miss}, "win1"},
+      {{open, open, miss, miss, miss}, ""},    {{open, miss, miss, miss, open}, ""},
+      {{open, miss, open, hit, miss}, ""},     {{open, miss, miss, miss, miss}, "loss"},
+      {{open, miss, miss, miss, hit}, "win1"}, {{open, hit, miss, miss, miss}, "win1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(completion_sound(c.labels), c.sound)
-        << c.labels[1].size() << c.labels[2].size() << c.labels[3].size() << c.labels[4].size();
+    EXPECT_EQ(completion_sound(c.shown), c.sound)
+        << c.shown[1].has_value() << c.shown[2].has_value() << c.shown[3].has_value()
+        << c.shown[4].has_value();
   }
 }
 
 // The sounds of the worked example, with the labels updated as the window does.
 TEST(BusinessCheck, WorkedExampleSounds) {
   const WinningNumbers w = make_numbers({{111111, 222222}, 33333, {4444, 5555}, {7, 27, 43}});
-  PerClass<std::string> labels{};
+  PerClass<std::optional<Verdict>> labels{};
   const std::string typed = "720000";
   const std::string_view sounds[] = {"", "win1", "win1", "win1", "win1", "win1"};
   for (std::size_t len = 1; len <= typed.size(); ++len) {
     const std::int32_t p = std::stoi(reverse_cp932(typed.substr(0, len)));
     const PerClass<Decision> got = business_decisions(w.WinTail, static_cast<int>(len), p);
     for (int k = 1; k <= 4; ++k) {
-      if (got[k] == Decision::kUndecided) labels[k].clear();
-      if (got[k] == Decision::kHit) labels[k] = cp932("あたり");
-      if (got[k] == Decision::kMiss) labels[k] = cp932("はずれ");
+      if (got[k] == Decision::kUndecided) labels[k].reset();
+      if (got[k] == Decision::kHit) labels[k] = Verdict::kHit;
+      if (got[k] == Decision::kMiss) labels[k] = Verdict::kMiss;
     }
     EXPECT_EQ(completion_sound(labels), sounds[len - 1]) << "length " << len;
   }

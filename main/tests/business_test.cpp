@@ -14,7 +14,7 @@ class Business : public MainWindowTest {
     write_numbers(kWinning);
     start();
     QTest::mouseClick(form->btnMode, Qt::LeftButton);
-    ASSERT_EQ(form->Mode, 0);
+    ASSERT_EQ(form->desk().mode(), tavelorin::Mode::kBusiness);
   }
 
   // The four verdict texts, "-" for empty, "x" for a miss, "o" for a hit.
@@ -62,7 +62,7 @@ TEST_F(Business, CardTypedFromTheOnesPlace) {
   EXPECT_EQ(form->edtNum->text(), "");
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(verdicts(), "----");
-  EXPECT_EQ(form->CardCounted, 0);
+  EXPECT_FALSE(form->desk().CardCounted());
   EXPECT_EQ(focused(), form->edtNum);
   type("1");
   EXPECT_EQ(verdicts(), "xxxx");
@@ -97,7 +97,7 @@ TEST_F(Business, DeletingReopensClassesOnTheColourLeftBehind) {
   key(Qt::Key_Backspace);  // nothing left: blank, the card stays counted
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(verdicts(), "----");
-  EXPECT_EQ(form->CardCounted, 1);
+  EXPECT_TRUE(form->desk().CardCounted());
   type("5");
   EXPECT_EQ(form->lblSumCount->text(), "1");
 }

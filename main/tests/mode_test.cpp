@@ -48,8 +48,8 @@ TEST_F(Mode, TwoSwitchesRestoreTheFamilyLook) {
   type("123");
 
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_EQ(form->Mode, 0);
-  EXPECT_EQ(form->CardCounted, 0);
+  EXPECT_EQ(form->desk().mode(), tavelorin::Mode::kBusiness);
+  EXPECT_FALSE(form->desk().CardCounted());
   EXPECT_EQ(form->edtNum->geometry(), QRect(112, 48, 1, 1));
   EXPECT_EQ(form->edtNum->text(), "");
   EXPECT_EQ(form->childAt(150, 60), form->edtNum2);
@@ -66,7 +66,7 @@ TEST_F(Mode, TwoSwitchesRestoreTheFamilyLook) {
   EXPECT_EQ(focused(), form->edtNum);
 
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_EQ(form->Mode, 1);
+  EXPECT_EQ(form->desk().mode(), tavelorin::Mode::kFamily);
   EXPECT_EQ(look(), family);
   EXPECT_EQ(focused(), form->edtNum);
   EXPECT_TRUE(sound.played.empty());
@@ -86,12 +86,12 @@ TEST_F(Mode, CardCountedIsResetOnlyOnTheWayIntoBusinessMode) {
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
   type("72");
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_EQ(form->CardCounted, 1);
+  EXPECT_TRUE(form->desk().CardCounted());
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(form->lblSumCount->text(), "1");
   EXPECT_EQ(form->lblCount4->text(), "1");
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_EQ(form->CardCounted, 0);
+  EXPECT_FALSE(form->desk().CardCounted());
 }
 
 // Keys at the window, one row a sequence typed without pauses: "alt+x" is Alt with
@@ -104,25 +104,26 @@ TEST_F(Mode, AltKeysAtTheWindow) {
     const char* keys;
     const char* field;    // edtNum afterwards
     const char* display;  // edtNum2 afterwards
-    std::uint8_t mode;
+    tavelorin::Mode mode;
     const char* cards;  // the card tally
   };
+  using enum tavelorin::Mode;
   const Case cases[] = {
-      {false, "12345 alt+c", "12345", "", 1, "0"},
-      {false, "12345 alt+5", "12345", "", 1, "0"},
-      {false, "12345 alt+m", "", "", 0, "0"},
-      {false, "123456 alt+g", "123456", "", 1, "1"},
-      {false, "123456 alt+g alt+r", "123456", "", 1, "0"},
+      {false, "12345 alt+c", "12345", "", kFamily, "0"},
+      {false, "12345 alt+5", "12345", "", kFamily, "0"},
+      {false, "12345 alt+m", "", "", kBusiness, "0"},
+      {false, "123456 alt+g", "123456", "", kFamily, "1"},
+      {false, "123456 alt+g alt+r", "123456", "", kFamily, "0"},
       // Typed on at once after the switch: nothing is lost, and the family-mode
       // letter means nothing in business mode.
-      {false, "alt+m 7", "7", "7", 0, "1"},
-      {false, "alt+m 7 alt+g", "7", "7", 0, "1"},
-      {false, "alt+m 7 alt+c 2", "2", "2", 0, "2"},
-      {true, "7 alt+g", "7", "7", 0, "1"},
-      {true, "7 alt+5", "7", "7", 0, "1"},
-      {true, "72 alt+c", "", "", 0, "1"},
-      {true, "7 alt+m 123456 alt+g", "123456", "", 1, "2"},
-      {true, "alt+m alt+c", "", "", 1, "0"},
+      {false, "alt+m 7", "7", "7", kBusiness, "1"},
+      {false, "alt+m 7 alt+g", "7", "7", kBusiness, "1"},
+      {false, "alt+m 7 alt+c 2", "2", "2", kBusiness, "2"},
+      {true, "7 alt+g", "7", "7", kBusiness, "1"},
+      {true, "7 alt+5", "7", "7", kBusiness, "1"},
+      {true, "72 alt+c", "", "", kBusiness, "1"},
+      {true, "7 alt+m 123456 alt+g", "123456", "", kFamily, "2"},
+      {true, "alt+m alt+c", "", "", kFamily, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -140,7 +141,7 @@ TEST_F(Mode, AltKeysAtTheWindow) {
     }
     EXPECT_EQ(form->edtNum->text(), c.field);
     EXPECT_EQ(form->edtNum2->text(), c.display);
-    EXPECT_EQ(form->Mode, c.mode);
+    EXPECT_EQ(form->desk().mode(), c.mode);
     EXPECT_EQ(form->lblSumCount->text(), c.cards);
     EXPECT_EQ(focused(), form->edtNum);
     EXPECT_TRUE(messages.empty());

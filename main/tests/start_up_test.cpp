@@ -15,7 +15,7 @@ TEST_F(StartUp, CompleteFileBuildsTheTableWithoutTheDialog) {
 
   EXPECT_EQ(modal_calls, 0);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(form->Mode, 1);
+  EXPECT_EQ(form->desk().mode(), tavelorin::Mode::kFamily);
   expect_focus_in_edtNum_selected();
   for (ui::Label* tally :
        {form->lblSumCount, form->lblCount1, form->lblCount2, form->lblCount3, form->lblCount4}) {

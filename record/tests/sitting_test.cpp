@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "runtime/cp932.h"
-
 namespace {
 
 using tavelorin::Entry;
@@ -117,12 +115,6 @@ TEST(Sitting, TotalsCountFromTheEntriesAndClearStartsAfresh) {
   EXPECT_EQ(sitting.totals().cards, 0u);
   EXPECT_EQ(sitting.add_family(123456, family({0, 44, 0, 13}), kTime), 1u);
   EXPECT_EQ(sitting.entry(0).duplicate_of, 0u);
-}
-
-TEST(Sitting, LabelsReadAsVerdicts) {
-  EXPECT_EQ(tavelorin::verdict_shown(tavelorin::cp932("あたり")), Verdict::kHit);
-  EXPECT_EQ(tavelorin::verdict_shown(tavelorin::cp932("はずれ")), Verdict::kMiss);
-  EXPECT_EQ(tavelorin::verdict_shown(""), std::nullopt);
 }
 
 }  // namespace

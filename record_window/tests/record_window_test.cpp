@@ -71,18 +71,23 @@ class RecordWindow : public ::testing::Test {
       return save_to;
     });
     // Class 1 13 away, class 4 a hit.
+    tavelorin::Sitting sitting;
     sitting.add_family(123443, family({13, 11098, 878, 0}), kTime);
     sitting.add_business(
         "27", {std::nullopt, std::nullopt, Verdict::kMiss, Verdict::kMiss, Verdict::kHit},
         kTime + 61);
     sitting.add_family(555555, family({300, 300, 300, 3}), kTime + 62);
     sitting.add_family(123443, family({13, 11098, 878, 0}), kTime + 63);
-    window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner,
-                                          TfomRecord::Host{.count_run = {}, .return_focus = {}});
+    // The sets checked here win class 4 only with a card ending in 07.
+    numbers.WinNo[4] = {0, 7, 7, 7};
+    desk = std::make_unique<tavelorin::Desk>(numbers, std::move(sitting));
+    window = std::make_unique<TfomRecord>(*desk, sound, owner,
+                                          TfomRecord::Host{.desk_changed = {}, .return_focus = {}});
   }
 
   void TearDown() override {
     window.reset();
+    desk.reset();
     ui::set_message_box_handler(nullptr);
     ui::set_error_report_handler(nullptr);
     ui::set_announce_handler(nullptr);
@@ -101,8 +106,8 @@ class RecordWindow : public ::testing::Test {
   bool answer = false;
   std::optional<std::string> save_to;
 
-  tavelorin::Sitting sitting;
-  tavelorin::WinNoTable win_no{};
+  tavelorin::WinningNumbers numbers;
+  std::unique_ptr<tavelorin::Desk> desk;
   ui::RecordingSound sound;
   ui::Form owner{"fomOwner"};
   std::unique_ptr<TfomRecord> window;
@@ -167,8 +172,8 @@ TEST_F(RecordWindow, WinsOnlyByAltAAndNewEntriesFollowTheFilter) {
   EXPECT_EQ(cell(1, 0), "2");
   EXPECT_EQ(cell(2, 0), "4");
 
-  sitting.add_family(600000, family({300, 300, 300, 3}), kTime);  // no win: not shown
-  sitting.add_family(7, family({300, 300, 300, 0}), kTime);       // a win
+  desk->check_set(555554, 1);  // no win: not shown
+  desk->check_set(7, 1);       // a win
   window->entries_added();
   ASSERT_EQ(window->model().rowCount(), 4);
   EXPECT_EQ(cell(3, 0), "6");
@@ -286,7 +291,7 @@ TEST_F(RecordWindow, FailedSaveSaysSoAndKeepsTheRecord) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind(sj("CSVファイルを保存できませんでした: "), 0), 0u) << messages[0];
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(sitting.size(), 4u);
+  EXPECT_EQ(desk->sitting().size(), 4u);
   EXPECT_EQ(window->model().rowCount(), 4);
 }
 
@@ -294,11 +299,11 @@ TEST_F(RecordWindow, ClearedOnlyAfterYes) {
   answer = false;
   QTest::mouseClick(window->btnClear, Qt::LeftButton);
   EXPECT_EQ(questions, std::vector<std::string>{sj("照合記録をすべて消去しますか?")});
-  EXPECT_EQ(sitting.size(), 4u);
+  EXPECT_EQ(desk->sitting().size(), 4u);
 
   answer = true;
   QTest::mouseClick(window->btnClear, Qt::LeftButton);
-  EXPECT_TRUE(sitting.empty());
+  EXPECT_TRUE(desk->sitting().empty());
   EXPECT_EQ(window->model().rowCount(), 0);
   EXPECT_EQ(window->lblSummary->text(),
             sj("0枚　１等 0枚　２等 0枚　３等 0枚　４等 0枚　重複 0枚"));
@@ -322,7 +327,7 @@ TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
     window->edtRunCount->set_text(c.count);
     QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
     EXPECT_EQ(messages, std::vector<std::string>{sj(c.message)});
-    EXPECT_EQ(sitting.size(), 4u);
+    EXPECT_EQ(desk->sitting().size(), 4u);
     EXPECT_TRUE(sound.played.empty());
   }
   // Enter in the table checks no set; in a 連番 field it does: the largest that fits.
@@ -332,10 +337,10 @@ TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   window->focus(window->tblRecord);
   QTest::keyClick(window->tblRecord, Qt::Key_Return);
-  EXPECT_EQ(sitting.size(), 4u);
+  EXPECT_EQ(desk->sitting().size(), 4u);
   window->focus(window->edtRunCount);
   QTest::keyClick(window->edtRunCount, Qt::Key_Return);
-  EXPECT_EQ(sitting.size(), 14u);
+  EXPECT_EQ(desk->sitting().size(), 14u);
   EXPECT_EQ(window->model().rowCount(), 14);
   EXPECT_EQ(cell(13, 2), "999999");
 }
