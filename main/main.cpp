@@ -146,7 +146,8 @@ void TfomMain::edtNum2Enter() { focus(edtNum); }
 // ---- Events forwarded to the desk ------------------------------------------------
 
 void TfomMain::edtNumChange() {
-  // The desk itself emptied the field (クリア, the mode switch): nothing new.
+  // The field shows what the desk emptied it to (クリア, the mode switch): the
+  // desk has already done what the change means.
   if (edtNum->text() == desk_.typed()) return;
   const tavelorin::DeskUpdate update = desk_.edit(edtNum->text());
   render(update);
@@ -154,20 +155,18 @@ void TfomMain::edtNumChange() {
 }
 
 void TfomMain::btnGoClick() {
-  const bool checks = desk_.mode() == tavelorin::Mode::kFamily;  // else it clears
+  const bool checks_a_card = desk_.mode() == tavelorin::Mode::kFamily;  // else it clears
   const tavelorin::DeskUpdate update = desk_.go();
   render(update);
   // Leaving and re-entering the field selects its text, so the next number typed
   // replaces this one.
-  if (checks) {
+  if (checks_a_card) {
     focus(btnGo);
     focus(edtNum);
   }
   ui::announce(update.spoken);
 }
 
-// The field is emptied only after the desk has changed mode, so the change event
-// it raises finds the desk already in the new mode.
 void TfomMain::btnModeClick() {
   const tavelorin::DeskUpdate update = desk_.switch_mode();
   render(update);

@@ -39,22 +39,11 @@ void MainWindowTest::SetUp() {
   ASSERT_TRUE(directory.isValid());
   previous_directory = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(directory.path()));
-  ui::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
-  ui::set_error_report_handler([this](const std::string& text) { errors.push_back(text); });
-  ui::set_announce_handler([this](const std::string& text) { announced.push_back(text); });
-  ui::set_modal_handler([this](ui::Form&) {
-    ++modal_calls;
-    return on_modal ? on_modal(modal_calls) : ui::kResultCancel;
-  });
 }
 
 void MainWindowTest::TearDown() {
   form.reset();
   dialog.reset();
-  ui::set_modal_handler(nullptr);
-  ui::set_message_box_handler(nullptr);
-  ui::set_error_report_handler(nullptr);
-  ui::set_announce_handler(nullptr);
   QDir::setCurrent(previous_directory);
 }
 

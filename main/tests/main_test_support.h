@@ -16,6 +16,7 @@
 #include "number/number.h"
 #include "numbers/numbers.h"
 #include "platform/testing/recording_sound.h"
+#include "platform/testing/test_hooks.h"
 
 // The winning numbers most tests use, in field order (class 1, 1, 2, 3, 3, 4, 4, 4).
 // No number of classes 1 to 3 ends in 7; class 4 ends in 07, 27 and 43.
@@ -30,7 +31,9 @@ void write_incomplete_numbers();
 // CP932 of a UTF-8 literal.
 std::string sj(std::string_view utf8);
 
-class MainWindowTest : public ::testing::Test {
+// The message boxes, error reports, announcements and modal showings are the
+// hooks' (messages, errors, announced, on_modal).
+class MainWindowTest : public ::testing::Test, protected ui::TestHooks {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -50,12 +53,6 @@ class MainWindowTest : public ::testing::Test {
 
   QTemporaryDir directory;
   QString previous_directory;
-  std::vector<std::string> messages;   // plain message boxes
-  std::vector<std::string> errors;     // error reports, with their "."
-  std::vector<std::string> announced;  // what a screen reader was told
-  int modal_calls = 0;
-  // What a modal showing of the registration dialog does; default: Cancel.
-  std::function<int(int call)> on_modal;
 
   tavelorin::WinningNumbers numbers;
   ui::RecordingSound sound;

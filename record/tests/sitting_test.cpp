@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "checks/testing/family_check.h"
+
 namespace {
 
 using tavelorin::Entry;
+using tavelorin::family_check;
 using tavelorin::Mode;
 using tavelorin::Sitting;
 using tavelorin::Verdict;
@@ -16,22 +19,13 @@ using Shown = tavelorin::PerClass<std::optional<Verdict>>;
 
 constexpr std::int64_t kTime = 1'800'000'000;
 
-tavelorin::FamilyCheck family(std::array<int, 4> distances) {
-  tavelorin::FamilyCheck check;
-  for (int k = 1; k <= 4; ++k) {
-    check.distance[k] = distances[k - 1];
-    check.verdict[k] = tavelorin::family_verdict(k, distances[k - 1]);
-  }
-  return check;
-}
-
 std::string number(const Entry& entry) { return {entry.number.begin(), entry.number.end()}; }
 
 TEST(Sitting, FamilyEntryHoldsNumberVerdictsDistancesAndTime) {
   Sitting sitting;
   // Class 1 13 away (おしい), class 2 11098 (はずれ), class 3 878, class 4 a hit.
-  EXPECT_EQ(sitting.add_family(123443, family({13, 11098, 878, 0}), kTime), 1u);
-  EXPECT_EQ(sitting.add_family(42, family({999, 0, 3, 1}), kTime + 5), 2u);
+  EXPECT_EQ(sitting.add_family(123443, family_check({13, 11098, 878, 0}), kTime), 1u);
+  EXPECT_EQ(sitting.add_family(42, family_check({999, 0, 3, 1}), kTime + 5), 2u);
 
   const Entry& first = sitting.entry(0);
   EXPECT_EQ(first.order, 1u);
@@ -81,7 +75,7 @@ TEST(Sitting, BusinessNumbersShowUntypedPlacesAsStars) {
 TEST(Sitting, DuplicatesNameTheFirstEntryOfTheirNumber) {
   Sitting sitting;
   const Shown open{};
-  const auto miss = family({500, 500, 500, 5});
+  const auto miss = family_check({500, 500, 500, 5});
   sitting.add_family(27, miss, kTime);          // 1
   sitting.add_business("27", open, kTime);      // 2: partial, no six-digit number
   sitting.add_business("000027", open, kTime);  // 3: the card of 1, typed in business mode
@@ -99,11 +93,11 @@ TEST(Sitting, DuplicatesNameTheFirstEntryOfTheirNumber) {
 
 TEST(Sitting, TotalsCountFromTheEntriesAndClearStartsAfresh) {
   Sitting sitting;
-  sitting.add_family(123456, family({0, 44, 0, 13}), kTime);  // classes 1 and 3
-  sitting.add_family(123456, family({0, 44, 0, 13}), kTime);  // again: a duplicate
+  sitting.add_family(123456, family_check({0, 44, 0, 13}), kTime);  // classes 1 and 3
+  sitting.add_family(123456, family_check({0, 44, 0, 13}), kTime);  // again: a duplicate
   sitting.add_business(
       "07", {std::nullopt, std::nullopt, std::nullopt, Verdict::kMiss, Verdict::kHit}, kTime);
-  sitting.add_family(555555, family({300, 300, 300, 3}), kTime);
+  sitting.add_family(555555, family_check({300, 300, 300, 3}), kTime);
 
   EXPECT_EQ(sitting.totals().cards, 4u);
   EXPECT_EQ(sitting.totals().wins, (tavelorin::PerClass<std::uint64_t>{0, 2, 0, 2, 1}));
@@ -113,7 +107,7 @@ TEST(Sitting, TotalsCountFromTheEntriesAndClearStartsAfresh) {
   sitting.clear();
   EXPECT_TRUE(sitting.empty());
   EXPECT_EQ(sitting.totals().cards, 0u);
-  EXPECT_EQ(sitting.add_family(123456, family({0, 44, 0, 13}), kTime), 1u);
+  EXPECT_EQ(sitting.add_family(123456, family_check({0, 44, 0, 13}), kTime), 1u);
   EXPECT_EQ(sitting.entry(0).duplicate_of, 0u);
 }
 

@@ -19,17 +19,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "checks/testing/family_check.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/testing/recording_sound.h"
+#include "platform/testing/test_hooks.h"
 #include "record_window/record_model.h"
 #include "runtime/cp932.h"
 
 namespace {
 
+using tavelorin::family_check;
 using tavelorin::Verdict;
 using Shown = tavelorin::PerClass<std::optional<Verdict>>;
 
@@ -38,46 +41,28 @@ constexpr std::int64_t kTime = 1'800'000'000;
 
 std::string sj(std::string_view utf8) { return tavelorin::cp932(utf8); }
 
-tavelorin::FamilyCheck family(std::array<int, 4> distances) {
-  tavelorin::FamilyCheck check;
-  for (int k = 1; k <= 4; ++k) {
-    check.distance[k] = distances[k - 1];
-    check.verdict[k] = tavelorin::family_verdict(k, distances[k - 1]);
-  }
-  return check;
-}
-
 std::string read_file(const QString& path) {
   std::ifstream file(path.toStdString(), std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class RecordWindow : public ::testing::Test {
+// The dialogs, message boxes and announcements are the hooks' (messages, errors,
+// announced, questions with their answer, suggestions with save_to).
+class RecordWindow : public ::testing::Test, protected ui::TestHooks {
  protected:
   void SetUp() override {
     ASSERT_TRUE(directory.isValid());
     previous_directory = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    ui::set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
-    ui::set_error_report_handler([this](const std::string& text) { errors.push_back(text); });
-    ui::set_announce_handler([this](const std::string& text) { announced.push_back(text); });
-    ui::set_yes_no_handler([this](const std::string& text) {
-      questions.push_back(text);
-      return answer;
-    });
     ui::open_settings()->clear();
-    ui::set_save_path_handler([this](const std::string& suggested) {
-      suggestions.push_back(suggested);
-      return save_to;
-    });
     // Class 1 13 away, class 4 a hit.
     tavelorin::Sitting sitting;
-    sitting.add_family(123443, family({13, 11098, 878, 0}), kTime);
+    sitting.add_family(123443, family_check({13, 11098, 878, 0}), kTime);
     sitting.add_business(
         "27", {std::nullopt, std::nullopt, Verdict::kMiss, Verdict::kMiss, Verdict::kHit},
         kTime + 61);
-    sitting.add_family(555555, family({300, 300, 300, 3}), kTime + 62);
-    sitting.add_family(123443, family({13, 11098, 878, 0}), kTime + 63);
+    sitting.add_family(555555, family_check({300, 300, 300, 3}), kTime + 62);
+    sitting.add_family(123443, family_check({13, 11098, 878, 0}), kTime + 63);
     // The sets checked here win class 4 only with a card ending in 07.
     numbers.WinNo[4] = {0, 7, 7, 7};
     desk = std::make_unique<tavelorin::Desk>(numbers, std::move(sitting));
@@ -88,11 +73,6 @@ class RecordWindow : public ::testing::Test {
   void TearDown() override {
     window.reset();
     desk.reset();
-    ui::set_message_box_handler(nullptr);
-    ui::set_error_report_handler(nullptr);
-    ui::set_announce_handler(nullptr);
-    ui::set_yes_no_handler(nullptr);
-    ui::set_save_path_handler(nullptr);
     QDir::setCurrent(previous_directory);
   }
 
@@ -102,9 +82,6 @@ class RecordWindow : public ::testing::Test {
 
   QTemporaryDir directory;
   QString previous_directory;
-  std::vector<std::string> messages, errors, announced, questions, suggestions;
-  bool answer = false;
-  std::optional<std::string> save_to;
 
   tavelorin::WinningNumbers numbers;
   std::unique_ptr<tavelorin::Desk> desk;
