@@ -27,6 +27,7 @@
 #include "platform/settings.h"
 #include "platform/testing/recording_sound.h"
 #include "platform/testing/test_hooks.h"
+#include "record/number_run.h"
 #include "record_window/record_model.h"
 #include "runtime/cp932.h"
 
@@ -354,9 +355,13 @@ TEST_F(RecordWindow, EveryColumnShowsItsWholeTextAtAnyCount) {
   for (const int cards : {30, 20000}) {
     SCOPED_TRACE(cards);
     window->btnClearClick();
-    for (int i = 0; i < cards; ++i) {
-      // From the second half on, each card repeats one of the first half.
-      sitting.add_family(1 + i % (cards / 2 + 1), family({300, 300, 300, 3}), kTime);
+    // From the second half on, each card repeats one of the first half: the
+    // cards 1 to cards / 2 + 1, then 1 on, checked as 連番 sets.
+    const int half = cards / 2 + 1;
+    for (int i = 0; i < cards;) {
+      const int count = std::min({tavelorin::kMaxRunCount, cards - i, half - i % half});
+      desk->check_set(1 + i % half, count);
+      i += count;
     }
     window->entries_added();
     window->open();
@@ -411,7 +416,7 @@ TEST_F(RecordWindow, ReopensWhereAndAsLargeAsItWasLeft) {
   QTest::keyClick(window->tblRecord, Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
 
-  window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+  window = std::make_unique<TfomRecord>(*desk, sound, owner, TfomRecord::Host{});
   window->open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_EQ(window->geometry(), left);
