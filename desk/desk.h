@@ -97,6 +97,9 @@ class Desk {
   const std::string& display() const { return display_; }
   const Shown& shown() const { return shown_; }
   const Sitting& sitting() const { return sitting_; }
+  // The record itself, for a test that writes entries of its own; they change no
+  // tally.
+  Sitting& sitting() { return sitting_; }
 
  private:
   DeskUpdate check_family_card();

@@ -212,7 +212,7 @@ TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
 // Ours: a record of many rows, saved a piece at a time, whole and in order.
 TEST_F(RecordWindow, LongRecordSavedWhole) {
   for (int card = 1; card <= 3000; ++card) {
-    sitting.add_family(card, family({300, 300, 300, 3}), kTime);
+    desk->sitting().add_family(card, family_check({300, 300, 300, 3}), kTime);
   }
   save_to = QDir(directory.path()).filePath("long.csv").toStdString();
   QTest::mouseClick(window->btnSave, Qt::LeftButton);
@@ -239,7 +239,7 @@ TEST_F(RecordWindow, SavedAsAWorkbookAndTheNextSaveOpensWhereTheLastWent) {
 
   save_to.reset();
   QTest::mouseClick(window->btnSave, Qt::LeftButton);
-  window = std::make_unique<TfomRecord>(sitting, win_no, sound, owner, TfomRecord::Host{});
+  window = std::make_unique<TfomRecord>(*desk, sound, owner, TfomRecord::Host{});
   QTest::mouseClick(window->btnSave, Qt::LeftButton);
   ASSERT_EQ(suggestions.size(), 3u);
   for (const std::string& suggested : {suggestions[1], suggestions[2]}) {
