@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "bench/window_bench_support.h"
 #include "platform/accessibility.h"
@@ -131,15 +132,16 @@ BENCHMARK(BM_RecordSaveCsv)->Unit(benchmark::kMillisecond);
 //   /usr/bin/time -v build/bench/tavelorin_bench --benchmark_filter=RecordCopyAll
 void BM_RecordCopyAll(benchmark::State& state) {
   ensure_application();
+  const tavelorin::WinningNumbers numbers = winning();
   tavelorin::Sitting sitting;
-  const tavelorin::WinNoTable win_no = winning();
   for (std::int32_t i = 0; i < 1'000'000; ++i) {
     const std::int32_t card = i % 999'999 + 1;
-    sitting.add_family(card, tavelorin::check_card(win_no, card), 1'800'000'000 + i);
+    sitting.add_family(card, tavelorin::check_card(numbers.WinNo, card), 1'800'000'000 + i);
   }
+  tavelorin::Desk desk(numbers, std::move(sitting));
   SilentSound sound;
   ui::Form owner{"fomOwner"};
-  TfomRecord window(sitting, win_no, sound, owner, TfomRecord::Host{});
+  TfomRecord window(desk, sound, owner, TfomRecord::Host{});
   window.open();
   QApplication::processEvents();
   window.tblRecord->selectAll();
