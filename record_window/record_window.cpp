@@ -124,9 +124,9 @@ void TfomRecord::build_layout() {
   fit_columns();
   // Wide enough for every column beside a vertical scroll bar; the user may make
   // it smaller or larger, and it reopens as the user left it, across runs.
+  set_sizeable(kMinClientWidth, kMinClientHeight);
   const int table_margin = kClientWidth - tblRecord->width();
   resize(std::max(kClientWidth, tblRecord->width_for_columns() + table_margin), kClientHeight);
-  set_sizeable(kMinClientWidth, kMinClientHeight);
   set_remembered_geometry("record_window/geometry");
   // Escape closes the window and gives the keys back to the main window's card field.
   set_escape_action([this] {

@@ -391,6 +391,8 @@ TEST_F(RecordWindow, ResizedTheTableTakesTheRoomAndTheControlsFollowTheEdges) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_LT(window->minimumWidth(), window->width());
   EXPECT_LT(window->minimumHeight(), window->height());
+  // At first as wide as every column takes beside a vertical scroll bar.
+  EXPECT_FALSE(window->tblRecord->horizontalScrollBar()->isVisible());
   const QRect table = window->tblRecord->geometry();
   const QRect save = window->btnSave->geometry();
   const QRect clear = window->btnClear->geometry();
