@@ -55,24 +55,42 @@ int Table::width_for_columns() const {
          style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
-QString Table::selected_rows_text() const {
-  if (model() == nullptr || selectionModel() == nullptr) return {};
-  // The selected rows from the selection's ranges, in model order, without an
-  // index for every selected cell or row: a whole table is one range.
+std::vector<std::pair<int, int>> Table::selected_spans() const {
   std::vector<std::pair<int, int>> spans;
+  if (model() == nullptr || selectionModel() == nullptr) return spans;
+  // From the selection's ranges, without an index for every selected cell or
+  // row: a whole table is one range.
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
     spans.emplace_back(range.top(), range.bottom());
   }
   std::sort(spans.begin(), spans.end());
-  qsizetype rows = 0;
-  for (int next = 0; const auto& [top, bottom] : spans) {
-    rows += std::max(0, bottom + 1 - std::max(top, next));
-    next = std::max(next, bottom + 1);
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& [top, bottom] : spans) {
+    if (!merged.empty() && top <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, bottom);
+    } else {
+      merged.emplace_back(top, bottom);
+    }
   }
-  const int columns = model()->columnCount();
+  return merged;
+}
+
+qsizetype Table::selected_row_count() const {
+  qsizetype rows = 0;
+  for (const auto& [top, bottom] : selected_spans()) rows += bottom + 1 - top;
+  return rows;
+}
+
+QString Table::selected_rows_text() const {
+  const std::vector<std::pair<int, int>> spans = selected_spans();
+  qsizetype rows = 0;
+  for (const auto& [top, bottom] : spans) rows += bottom + 1 - top;
+  rows = std::min<qsizetype>(rows, copy_row_limit_);
+  const int columns = model() == nullptr ? 0 : model()->columnCount();
   QString text;
-  for (int next = 0; const auto& [top, bottom] : spans) {
-    for (int row = std::max(top, next); row <= bottom; ++row) {
+  qsizetype copied = 0;
+  for (const auto& [top, bottom] : spans) {
+    for (int row = top; row <= bottom && copied < rows; ++row, ++copied) {
       for (int column = 0; column < columns; ++column) {
         if (column > 0) text += QLatin1Char('\t');
         text += model()->index(row, column).data(Qt::DisplayRole).toString();
@@ -82,15 +100,24 @@ QString Table::selected_rows_text() const {
       // text is not copied again and again as it grows.
       if (text.capacity() < rows) text.reserve(text.size() * rows * 5 / 4 + 64);
     }
-    next = std::max(next, bottom + 1);
   }
   return text;
+}
+
+void Table::set_copy_row_limit(int rows) { copy_row_limit_ = std::max(rows, 0); }
+
+void Table::set_copy_cut_short(std::function<void(int, int)> cut_short) {
+  cut_short_ = std::move(cut_short);
 }
 
 void Table::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
     QApplication::clipboard()->setText(selected_rows_text());
     event->accept();
+    const qsizetype selected = selected_row_count();
+    if (selected > copy_row_limit_ && cut_short_) {
+      cut_short_(copy_row_limit_, static_cast<int>(selected));
+    }
     return;
   }
   QTableView::keyPressEvent(event);

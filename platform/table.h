@@ -5,6 +5,9 @@
 // as any component's (set_accessible_name in accessibility.h).
 #include <QStringList>
 #include <QTableView>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -25,11 +28,28 @@ class Table : public QTableView {
   int width_for_columns() const;
 
   // What Ctrl+C copies: the selected rows in model order, their cells as the
-  // table shows them, separated by tabs, each row ended by a line feed.
+  // table shows them, separated by tabs, each row ended by a line feed; the
+  // first copy_row_limit() of them at most.
   QString selected_rows_text() const;
+
+  // Ctrl+C copies at most `rows` rows (a spreadsheet takes 1048576; a lower
+  // bound keeps the window from stalling over a text too long to paste
+  // anywhere). When the selection holds more, `cut_short` is told how many rows
+  // were copied and how many were selected, so that the user hears of it.
+  void set_copy_row_limit(int rows);
+  int copy_row_limit() const { return copy_row_limit_; }
+  void set_copy_cut_short(std::function<void(int copied, int selected)> cut_short);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The selected rows as spans of rows (first, last), in model order, apart.
+  std::vector<std::pair<int, int>> selected_spans() const;
+  qsizetype selected_row_count() const;
+
+  int copy_row_limit_ = 1048576;
+  std::function<void(int, int)> cut_short_;
 };
 
 }  // namespace ui

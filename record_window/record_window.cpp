@@ -41,6 +41,10 @@ constexpr const char* kSaveFolderKey = "record_window/save_folder";
 constexpr int kMinClientWidth = 400;
 constexpr int kMinClientHeight = 200;
 
+// Ctrl+C copies at most this many rows: their text is made in a fraction of a
+// second, and the whole record goes to a spreadsheet through the CSV save.
+constexpr int kCopyRows = 100000;
+
 constexpr ui::Anchors kAcross{.left = true, .top = true, .right = true, .bottom = false};
 constexpr ui::Anchors kWhole{.left = true, .top = true, .right = true, .bottom = true};
 constexpr ui::Anchors kBottomLeft{.left = true, .top = false, .right = false, .bottom = true};
@@ -122,6 +126,12 @@ void TfomRecord::build_layout() {
   model_ = new RecordModel(desk_.sitting(), this);
   tblRecord->setModel(model_);
   fit_columns();
+  tblRecord->set_copy_row_limit(kCopyRows);
+  tblRecord->set_copy_cut_short([](int copied, int selected) {
+    ui::show_message(tavelorin::cp932(
+        "選んだ" + std::to_string(selected) + "行のうち、先頭の" + std::to_string(copied) +
+        "行だけをコピーしました。すべての行はCSV保存で保存できます。"));
+  });
   // Wide enough for every column beside a vertical scroll bar; the user may make
   // it smaller or larger, and it reopens as the user left it, across runs.
   set_sizeable(kMinClientWidth, kMinClientHeight);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -31,7 +32,34 @@
 #include "record_window/record_model.h"
 #include "runtime/cp932.h"
 
+// Allocations of at least this many bytes fail with std::bad_alloc, as when
+// memory runs short; none fail while it is zero.
+std::atomic<std::size_t> fail_allocations_from{0};
+
+void* allocate(std::size_t size) {
+  const std::size_t limit = fail_allocations_from.load(std::memory_order_relaxed);
+  if (limit != 0 && size >= limit) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
 namespace {
+
+// Fails large allocations while it lives.
+class ShortOfMemory {
+ public:
+  explicit ShortOfMemory(std::size_t from) { fail_allocations_from = from; }
+  ~ShortOfMemory() { fail_allocations_from = 0; }
+  ShortOfMemory(const ShortOfMemory&) = delete;
+  ShortOfMemory& operator=(const ShortOfMemory&) = delete;
+};
 
 using tavelorin::family_check;
 using tavelorin::Verdict;
@@ -271,6 +299,85 @@ TEST_F(RecordWindow, FailedSaveSaysSoAndKeepsTheRecord) {
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(desk->sitting().size(), 4u);
   EXPECT_EQ(window->model().rowCount(), 4);
+}
+
+// Ours: the CSV goes out as it is made. A record of 20000 cards (some 2 MB of
+// CSV) is saved where no allocation of 1 MiB can be had; when not even the
+// save's own buffer can be had, the message says memory ran short, in words,
+// and the old file is whole.
+TEST_F(RecordWindow, CsvSaveStreamsAndSaysPlainlyWhenMemoryRunsShort) {
+  for (int i = 0; i < 20000; ++i) {
+    desk->sitting().add_family(555555, family_check({300, 300, 300, 3}), kTime);
+  }
+  window->entries_added();
+  save_to = QDir(directory.path()).filePath("sitting.csv").toStdString();
+  {
+    ShortOfMemory short_of_memory(1 << 20);
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  }
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+  EXPECT_TRUE(errors.empty());
+  const std::string saved = read_file(QString::fromStdString(*save_to));
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 20004);
+  EXPECT_TRUE(
+      saved.ends_with("\r\n20004,2027-01-15T08:00:00+00:00,555555,ファミリー,はずれ,はずれ,はずれ,"
+                      "はずれ,300,300,300,3,3"
+                      "\r\n"));
+
+  {
+    ShortOfMemory short_of_memory(32 * 1024);
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], sj("CSVファイルを保存できませんでした: ") +
+                             tavelorin::cp932_from_utf8(*save_to) + "\r\n" +
+                             sj("メモリが足りません。"));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(read_file(QString::fromStdString(*save_to)), saved);
+  EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), QStringList{"sitting.csv"});
+}
+
+// Ours: Ctrl+C copies the first rows up to the window's bound (lowered here)
+// and says how many of how many it copied; within the bound it says nothing.
+TEST_F(RecordWindow, CtrlCCopiesUpToItsBoundAndSaysSo) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->tblRecord->set_copy_row_limit(2);
+  window->tblRecord->setFocus();
+  struct Case {
+    std::vector<int> rows;
+    const char* first;
+    const char* second;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{3, 1}, "2\t", "4\t", ""},
+      {{3, 0, 2},
+       "1\t",
+       "3\t",
+       "選んだ3行のうち、先頭の2行だけをコピーしました。すべての行はCSV保存で保存できます。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows.size());
+    messages.clear();
+    auto* selection = window->tblRecord->selectionModel();
+    selection->clearSelection();
+    for (const int row : c.rows) {
+      selection->select(window->model().index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QTest::keyClick(window->tblRecord, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);  // two rows, each ended by a line feed
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8(c.first))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(c.second))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].isEmpty());
+    if (*c.message == 0) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(messages, std::vector<std::string>{sj(c.message)});
+    }
+  }
 }
 
 TEST_F(RecordWindow, ClearedOnlyAfterYes) {
