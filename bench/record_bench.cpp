@@ -128,7 +128,8 @@ void BM_RecordSaveCsv(benchmark::State& state) {
 BENCHMARK(BM_RecordSaveCsv)->Unit(benchmark::kMillisecond);
 
 // Ctrl+C of every row of a record of 10^6 cards, the text handed to the
-// clipboard. Run alone for its peak memory:
+// clipboard (the window's bound of rows, and its message taken unshown). Run alone for its peak
+// memory:
 //   /usr/bin/time -v build/bench/tavelorin_bench --benchmark_filter=RecordCopyAll
 void BM_RecordCopyAll(benchmark::State& state) {
   ensure_application();
@@ -145,11 +146,14 @@ void BM_RecordCopyAll(benchmark::State& state) {
   window.open();
   QApplication::processEvents();
   window.tblRecord->selectAll();
+  ui::set_message_box_handler(
+      [](const std::string& text) { benchmark::DoNotOptimize(text.data()); });
   for (auto _ : state) {
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(window.tblRecord, &copy);
     benchmark::DoNotOptimize(QApplication::clipboard()->mimeData());
   }
+  ui::set_message_box_handler(nullptr);
 }
 BENCHMARK(BM_RecordCopyAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
