@@ -207,6 +207,7 @@ void TfomMain::btnRecordClick() {
     };
     fomRecord_ = std::make_unique<TfomRecord>(desk_, sound_, *this, host);
   }
+  focus(edtNum);  // a click leaves no focus on the button for Enter to press again
   fomRecord_->open();
 }
 

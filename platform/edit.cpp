@@ -189,6 +189,8 @@ void Edit::set_read_only(bool read_only) { setReadOnly(read_only); }
 
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  // A hidden window's activation, come late, enters nothing (Form::hideEvent).
+  if (!window()->isVisible()) return;
   // Still entered: the window comes back (a message box, another program closed)
   // while the edit kept the focus; or the form already raised the entry (Form::focus).
   if (entered_) return;

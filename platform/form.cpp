@@ -174,6 +174,9 @@ void Form::showEvent(QShowEvent* event) {
   if (event->spontaneous() || showing_) return;
   showing_ = true;
   const unsigned showing = ++showing_count_;
+  // A later showing starts in the control the last one ended in, wherever a late
+  // activation of the hidden window has put Qt's focus since (see hideEvent).
+  if (ended_in_ != nullptr && focusWidget() != ended_in_) ended_in_->setFocus(Qt::OtherFocusReason);
   if (!shown_before_) {
     shown_before_ = true;
     // Unless the program already put the focus somewhere before showing.
@@ -198,8 +201,15 @@ void Form::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;  // minimised
   save_geometry();
+  const bool ended = showing_;
   showing_ = false;
+  // A window system may deliver an activation that was asked for while the window
+  // was up (the return from a message box) after it has gone: Qt then moves the
+  // focus of the hidden window to its first control. The control it ended in is
+  // where the next showing starts.
+  if (ended) ended_in_ = focusWidget();
   modal_loop_.quit();
+  if (ended && OnHide) detail::guard_event(OnHide);
 }
 
 void Form::activate_showing(unsigned showing) {

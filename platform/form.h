@@ -1,5 +1,6 @@
 #pragma once
 // A window of the program: the main window or the modal dialog.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
@@ -29,6 +30,10 @@ class Form : public QWidget {
   // or another program, whatever the window manager sends.
   std::function<void()> OnShow;
   std::function<void()> OnActivate;
+  // OnHide: once per showing, after the window went from the screen, however it was
+  // closed: by the program, the title bar's close button or the window manager's
+  // key (Alt+F4). Not when it is minimised.
+  std::function<void()> OnHide;
 
   void set_caption(const std::string& caption);  // CP932
   void set_client_size(int width, int height);
@@ -129,6 +134,7 @@ class Form : public QWidget {
   std::string geometry_key_;
   void save_geometry() const;
   QWidget* first_focus_ = nullptr;
+  QPointer<QWidget> ended_in_;  // the focused control when the last showing ended
   int modal_result_ = kResultNone;
   bool centred_at_first_show_ = false;
   bool shown_before_ = false;

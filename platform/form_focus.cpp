@@ -15,6 +15,9 @@ void move_focus(QWidget& form, QWidget* control) {
   // events from them; elsewhere Qt only notes the focus for later, so the events
   // are raised here. Each side raises only what has not been raised yet.
   control->setFocus(Qt::OtherFocusReason);
+  // The exit event that Qt raised put the focus elsewhere, back in the field it
+  // checked: that field has been left once already and is entered again.
+  if (form.focusWidget() != control) return;
   if (previous != nullptr && previous != control && previous->entered()) {
     previous->deselect();  // as Qt's own focus-out does: no selection shows outside the focus
     previous->leave(Qt::OtherFocusReason);

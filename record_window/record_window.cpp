@@ -115,6 +115,11 @@ TfomRecord::TfomRecord(tavelorin::Desk& desk, ui::SoundService& sound, ui::Form&
   // Closing the main window ends the program, this window open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
   build_layout();
+  // However the window closes (Escape, the title bar, Alt+F4), the card field takes
+  // the keys again; not while the main window itself is going.
+  OnHide = [this] {
+    if (owner_.isVisible() && host_.return_focus) host_.return_focus();
+  };
 }
 
 void TfomRecord::build_layout() {
@@ -138,11 +143,8 @@ void TfomRecord::build_layout() {
   const int table_margin = kClientWidth - tblRecord->width();
   resize(std::max(kClientWidth, tblRecord->width_for_columns() + table_margin), kClientHeight);
   set_remembered_geometry("record_window/geometry");
-  // Escape closes the window and gives the keys back to the main window's card field.
-  set_escape_action([this] {
-    hide();
-    if (host_.return_focus) host_.return_focus();
-  });
+  // Escape closes the window (OnHide gives the keys back to the card field).
+  set_escape_action([this] { hide(); });
   set_first_focus(tblRecord);
   show_summary();
 }

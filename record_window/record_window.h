@@ -22,7 +22,7 @@ class TfomRecord : public ui::Form {
   struct Host {
     // A 連番 set was checked on the desk: the main window shows its tallies again.
     std::function<void()> desk_changed;
-    // The window closed by Escape: the card field takes the keys again.
+    // The window closed, however: the card field takes the keys again.
     std::function<void()> return_focus;
   };
 

@@ -136,6 +136,57 @@ def record_sitting(ctx):
     ctx.no_message_box()
 
 
+def close_by_title_bar(s, title):
+    """Clicks the close button at the right end of the window's title bar (openbox's layout
+    puts it last)."""
+    window = s.x_window(title)
+    left, top, width, _ = s.x_frame(window)
+    extents = s.x_property(window, "_NET_FRAME_EXTENTS")
+    caption = int(extents.split(",")[2]) if extents else 20
+    s.xdotool("mousemove", "--sync", str(left + width - caption // 2 - 2), str(top + caption // 2))
+    s.xdotool("click", "1")
+
+
+@scenario()
+def record_closed_by_the_window_manager(ctx):
+    """記録 clicked with the mouse, then the record window closed by its title bar or by
+    Alt+F4: the card field has the keys, its text selected, so a card typed and Enter check
+    that card instead of opening the record again."""
+    s = ctx.session
+    main = ctx.start_main()
+    closings = (
+        ("the title bar", lambda: close_by_title_bar(s, RECORD_TITLE)),
+        ("Alt+F4", lambda: s.key("alt+F4")),
+        ("Escape", lambda: s.key("Escape")),
+    )
+    for checked, (how, close) in enumerate(closings, 1):
+        check_card(s, main, "100100")
+        eventually(lambda: main.tallies()[0], str(2 * checked - 1), f"{how}: the first card")
+        s.click(main.window.button("記録(L)"))
+        record = RecordWindow(s)
+        eventually(record.window.is_active, True, f"{how}: the record window active")
+        close()
+        eventually(
+            lambda: showing_state(record.window.accessible),
+            False,
+            f"{how}: the record window closed",
+        )
+        eventually(main.window.is_active, True, f"{how}: the main window active again")
+        field = main.card_field()
+        eventually(lambda: has_state(field, Atspi.StateType.FOCUSED), True, f"{how}: focus")
+        s.type("777743")  # replaces the selected text
+        eventually(lambda: text_of(field), "777743", f"{how}: the card typed")
+        s.key("Return")
+        eventually(lambda: main.tallies()[0], str(2 * checked), f"{how}: the card checked")
+        eventually(main.verdicts, ("はずれ", "はずれ", "はずれ", "あたり"), f"{how}: verdicts")
+        expect(showing_state(record.window.accessible), False, f"{how}: the record stays shut")
+    ctx.no_message_box()
+
+
+def showing_state(accessible):
+    return accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
 @scenario()
 def record_saved_as_csv(ctx):
     """The record saved through the real file dialog under the offered name: the file byte

@@ -104,6 +104,74 @@ def cancel_after_a_failed_check(ctx):
     expect(ctx.numbers(), DRAWING, "number.dat after OK")
 
 
+# One row per field: the field, its line of number.dat with one digit too few, and its
+# message.
+SHORT_LINES = (
+    ("edt1_1", 1, "10000", "6ケタの数字を入力してください"),
+    ("edt1_2", 2, "20000", "6ケタの数字を入力してください"),
+    ("edt2", 4, "5000", "5ケタの数字を入力してください"),
+    ("edt3_1", 6, "100", "4ケタの数字を入力してください"),
+    ("edt3_2", 7, "200", "4ケタの数字を入力してください"),
+    ("edt4_1", 9, "7", "2ケタの数字を入力してください"),
+    ("edt4_2", 10, "2", "2ケタの数字を入力してください"),
+    ("edt4_3", 11, "4", "2ケタの数字を入力してください"),
+)
+LINES = ["[1等]", "100000", "200000", "[2等]", "50000", "[3等]", "1000", "2000", "[4等]"]
+LINES += ["07", "27", "43"]
+
+
+@scenario(timeout=400)
+def cancel_after_each_failed_field(ctx):
+    """For each field in turn, a complete number.dat with that field one digit short: its
+    check fails (while loading for a class-1 field, and as the user leaves it for Cancel),
+    Cancel closes the dialog, and the next showing runs only edt1_2's check: no message
+    unless edt1_2 itself is the short one."""
+    s = ctx.session
+    main = ctx.start_main()
+    for name, index, short, message in SHORT_LINES:
+        lines = list(LINES)
+        lines[index] = short
+        ctx.write_numbers(raw_file(lines))
+
+        # edt1_1's row comes first, at the dialog's first showing, where the loading checks
+        # edt1_1 and edt1_2; every later showing follows a close by button and checks only
+        # edt1_2.
+        s.click(main.window.button(DIALOG_TITLE))
+        dialog = RegistrationDialog(s)
+        if name in ("edt1_1", "edt1_2"):
+            expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [message], name)
+        dialog.wait_focus("edt1_2" if name == "edt1_2" else "edt1_1")
+        if name not in ("edt1_1", "edt1_2"):
+            s.click(dialog.field(name))
+            dialog.wait_focus(name)
+        dialog.press("キャンセル")
+        expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [message], f"{name}: Cancel")
+        dialog.wait_closed()
+        main.wait_ready()
+        ctx.no_message_box()
+
+        # The next showing: again only edt1_2's check, whichever field failed.
+        s.click(main.window.button(DIALOG_TITLE))
+        dialog = RegistrationDialog(s)
+        if name == "edt1_2":
+            expect(s.answer(s.message_box(exclude=(DIALOG_TITLE,))), [message], f"{name} reloaded")
+            dialog.wait_focus("edt1_2")
+        else:
+            dialog.wait_focus("edt1_1")
+        eventually(dialog.window.is_active, True, f"{name}: the dialog waits")
+        ctx.no_message_box()
+        s.screenshot(f"next-showing-{name}")
+        # Close it from a good field with the file whole again, for the next row.
+        ctx.write_numbers(DRAWING)
+        if name in ("edt1_1", "edt1_2"):
+            s.type("123456")
+        dialog.press("キャンセル")
+        dialog.wait_closed()
+        main.wait_ready()
+        ctx.no_message_box()
+        expect(ctx.numbers(), DRAWING, f"{name}: number.dat after Cancel")
+
+
 def cancel(ctx, dialog, main, what):
     dialog.press("キャンセル")
     closed_unchanged(ctx, dialog, main, what)

@@ -459,59 +459,91 @@ TEST_F(NumberDialogTest, CancelFromAFailingFieldStillCancels) {
 
 // Cancel that acts after a failed check leaves the focus back in the bad field; the
 // next showing must still start as after any close by button: only edt1_2's
-// check runs while loading, and the dialog waits in edt1_1.
+// check runs while loading. One row per field, that field's line one digit short:
+// the class-1 fields fail already while loading, the others when the user leaves
+// them for Cancel.
 TEST_F(NumberDialogTest, CancelAfterAFailedCheckLeavesTheNextShowingAsAnyClose) {
-  std::vector<std::string> lines = kSavedLines;
-  lines[11] = "";  // edt4_3's line: the file stays incomplete
-  write_bytes(number_dat_, number_file(lines));
-  const std::string before = read_bytes(number_dat_);
-  TfomNumber& d = *dialog_;
-  std::vector<std::string> checked;  // the fields whose check ran, in order
-  for (ui::Edit* field : fields()) {
-    field->OnExit = [&checked, field, check = field->OnExit] {
-      checked.push_back(field->objectName().toStdString());
-      check();
-    };
-  }
-  const auto load = d.OnActivate;
-  auto showing = [&](std::function<void()> act) {
-    d.OnActivate = [&d, load, act] {
-      load();
-      QTimer::singleShot(0, &d, act);
-    };
-    QTimer::singleShot(5000, &d, [&d] {  // never hang the suite
-      ADD_FAILURE() << "the showing did not end";
-      d.hide();
-    });
-    return d.show_modal();
+  struct Case {
+    const char* field;
+    int line;  // of number.dat, from 1
+    const char* bad;
+    const char* message;
   };
+  const Case cases[] = {
+      {"edt1_1", 2, "12345", "6ケタの数字を入力してください"},
+      {"edt1_2", 3, "23456", "6ケタの数字を入力してください"},
+      {"edt2", 5, "1234", "5ケタの数字を入力してください"},
+      {"edt3_1", 7, "123", "4ケタの数字を入力してください"},
+      {"edt3_2", 8, "234", "4ケタの数字を入力してください"},
+      {"edt4_1", 10, "7", "2ケタの数字を入力してください"},
+      {"edt4_2", 11, "8", "2ケタの数字を入力してください"},
+      {"edt4_3", 12, "9", "2ケタの数字を入力してください"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    start_over();
+    std::vector<std::string> lines = kSavedLines;
+    lines[static_cast<std::size_t>(c.line - 1)] = c.bad;
+    write_bytes(number_dat_, number_file(lines));
+    const std::string before = read_bytes(number_dat_);
+    const std::string message = cp932(c.message);
+    const bool class_one = c.line <= 3;
+    TfomNumber& d = *dialog_;
+    ui::Edit* bad = d.findChild<ui::Edit*>(c.field);
+    ASSERT_NE(bad, nullptr);
+    std::vector<std::string> checked;  // the fields whose check ran, in order
+    for (ui::Edit* field : fields()) {
+      field->OnExit = [&checked, field, check = field->OnExit] {
+        checked.push_back(field->objectName().toStdString());
+        check();
+      };
+    }
+    const auto load = d.OnActivate;
+    auto showing = [&](std::function<void()> act) {
+      d.OnActivate = [&d, load, act] {
+        load();
+        QTimer::singleShot(0, &d, act);
+      };
+      QTimer::singleShot(5000, &d, [&d] {  // never hang the suite
+        ADD_FAILURE() << "the showing did not end";
+        d.hide();
+      });
+      return d.show_modal();
+    };
 
-  EXPECT_EQ(showing([&d] {
-              QTest::mouseClick(d.edt4_3, Qt::LeftButton);
-              QTest::keyClicks(d.edt4_3, "4");
-              QTest::mouseClick(d.btnCansel, Qt::LeftButton);
-            }),
-            ui::kResultCancel);
-  EXPECT_EQ(messages_, std::vector<std::string>{cp932("2ケタの数字を入力してください")});
-  EXPECT_EQ(read_bytes(number_dat_), before);
+    EXPECT_EQ(showing([&] {
+                if (!class_one) QTest::mouseClick(bad, Qt::LeftButton);
+                QTest::mouseClick(d.btnCansel, Qt::LeftButton);
+              }),
+              ui::kResultCancel);
+    // A class-1 field reported while loading and again as Cancel left it.
+    EXPECT_EQ(messages_, std::vector<std::string>(class_one ? 2 : 1, message));
+    EXPECT_EQ(read_bytes(number_dat_), before);
 
-  messages_.clear();
-  checked.clear();
-  // What the loading did, as the dialog waits after it.
-  std::vector<std::string> checked_loading;
-  std::vector<std::string> messages_loading;
-  QWidget* waiting_in = nullptr;
-  EXPECT_EQ(showing([&] {
-              checked_loading = checked;
-              messages_loading = messages_;
-              waiting_in = d.focusWidget();
-              QTest::mouseClick(d.btnCansel, Qt::LeftButton);
-            }),
-            ui::kResultCancel);
-  EXPECT_EQ(checked_loading, std::vector<std::string>{"edt1_2"});
-  EXPECT_TRUE(messages_loading.empty());
-  EXPECT_EQ(waiting_in, d.edt1_1);
-  EXPECT_EQ(read_bytes(number_dat_), before);
+    // A window system can deliver the activation that the message box's return asked
+    // for after the dialog has gone: Qt then moves the hidden dialog's focus off the
+    // hidden Cancel into its first field.
+    QApplication::setActiveWindow(&d);
+    QApplication::setActiveWindow(nullptr);
+    messages_.clear();
+    checked.clear();
+    // What the loading did, as the dialog waits after it.
+    std::vector<std::string> checked_loading;
+    std::vector<std::string> messages_loading;
+    QWidget* waiting_in = nullptr;
+    EXPECT_EQ(showing([&] {
+                checked_loading = checked;
+                messages_loading = messages_;
+                waiting_in = d.focusWidget();
+                QTest::mouseClick(d.btnCansel, Qt::LeftButton);
+              }),
+              ui::kResultCancel);
+    EXPECT_EQ(checked_loading, std::vector<std::string>{"edt1_2"});
+    // edt1_2's own check runs on its reloaded, still bad line; no other field reports.
+    EXPECT_EQ(messages_loading, std::vector<std::string>(c.line == 3 ? 1 : 0, message));
+    EXPECT_EQ(waiting_in, c.line == 3 ? d.edt1_2 : d.edt1_1);
+    EXPECT_EQ(read_bytes(number_dat_), before);
+  }
 }
 
 int main(int argc, char** argv) {
