@@ -29,22 +29,23 @@ using bench::SilentSound;
 
 // Winning numbers of every class, so that about one card in twenty wins something.
 tavelorin::WinningNumbers winning() {
+  const char* const lines[] = {"123456", "654321", "12345", "2468", "8642", "07", "27", "43"};
   tavelorin::WinningNumbers numbers;
-  numbers.WinNo[1] = {0, 123456, 654321, 0};
-  numbers.WinNo[2] = {0, 12345, 0, 0};
-  numbers.WinNo[3] = {0, 2468, 8642, 0};
-  numbers.WinNo[4] = {0, 7, 27, 43};
+  for (std::size_t i = 0; i < tavelorin::kNumberPlaces.size(); ++i) {
+    numbers.NumberLines[static_cast<std::size_t>(tavelorin::kNumberPlaces[i].line)] = lines[i];
+  }
+  numbers.ParseNumbers();
   return numbers;
 }
 
 // A sitting of `cards` family-mode checks, every number twice apart from the
 // first 10^3 (so the duplicate marks are at work), a second apart.
 tavelorin::Sitting filled(int cards) {
-  const tavelorin::WinNoTable win_no = winning().WinNo;
   tavelorin::Sitting sitting;
+  sitting.set_drawing(tavelorin::drawing_in_force(winning()));
   for (int i = 0; i < cards; ++i) {
     const std::int32_t card = (i * 7919) % 90000 + 1;
-    sitting.add_family(card, tavelorin::check_card(win_no, card), 1'800'000'000 + i);
+    sitting.add_family(card, 1'800'000'000 + i);
   }
   return sitting;
 }
@@ -135,10 +136,9 @@ void BM_RecordCopyAll(benchmark::State& state) {
   ensure_application();
   const tavelorin::WinningNumbers numbers = winning();
   tavelorin::Sitting sitting;
-  for (std::int32_t i = 0; i < 1'000'000; ++i) {
-    const std::int32_t card = i % 999'999 + 1;
-    sitting.add_family(card, tavelorin::check_card(numbers.WinNo, card), 1'800'000'000 + i);
-  }
+  sitting.set_drawing(tavelorin::drawing_in_force(numbers));
+  for (std::int32_t i = 0; i < 1'000'000; ++i)
+    sitting.add_family(i % 999'999 + 1, 1'800'000'000 + i);
   tavelorin::Desk desk(numbers, std::move(sitting));
   SilentSound sound;
   ui::Form owner{"fomOwner"};

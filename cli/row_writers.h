@@ -37,20 +37,23 @@ class TextRows {
   }
 };
 
-// The record's CSV rows, each with the time its card arrived.
+// The record's CSV rows, each with the time its card arrived and the winning
+// numbers of the run (winning_numbers_text).
 class CsvRows {
  public:
+  explicit CsvRows(std::string winning_numbers) : winning_numbers_(std::move(winning_numbers)) {}
   void set_time(std::int64_t time) { time_ = time; }
   void header(std::string& out) { CsvWriter::append_header(out); }
   void write(std::string& out, std::int32_t card, const FamilyCheck& check, std::uint64_t order,
              std::uint64_t duplicate_of) {
     Entry entry = family_entry(card, check);
     entry.time = time_;
-    csv_.append_row(out, entry, order, duplicate_of);
+    csv_.append_row(out, entry, winning_numbers_, order, duplicate_of);
   }
 
  private:
   CsvWriter csv_;
+  std::string winning_numbers_;
   std::int64_t time_ = 0;
 };
 
@@ -58,19 +61,20 @@ class CsvRows {
 // byte output.
 class WorkbookRows {
  public:
-  explicit WorkbookRows(WorkbookWriter& workbook) : workbook_(&workbook) {}
+  WorkbookRows(WorkbookWriter& workbook, std::string winning_numbers)
+      : workbook_(&workbook), winning_numbers_(std::move(winning_numbers)) {}
   void set_time(std::int64_t time) { time_ = time; }
   void header(std::string&) {}
   void write(std::string&, std::int32_t card, const FamilyCheck& check, std::uint64_t order,
              std::uint64_t duplicate_of) {
     Entry entry = family_entry(card, check);
     entry.time = time_;
-    // No 当選番号 yet: the CSV's rows carry none either.
-    workbook_->append_row(entry, {}, order, duplicate_of);
+    workbook_->append_row(entry, winning_numbers_, order, duplicate_of);
   }
 
  private:
   WorkbookWriter* workbook_;
+  std::string winning_numbers_;
   std::int64_t time_ = 0;
 };
 

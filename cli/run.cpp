@@ -22,6 +22,7 @@
 #include "cli/output_plan.h"
 #include "cli/printable.h"
 #include "numbers/numbers.h"
+#include "record/drawing.h"
 #include "runtime/cp932.h"
 #include "runtime/data_folder.h"
 #include "runtime/errors.h"
@@ -86,15 +87,17 @@ AnyCardRun card_run_in(const OutputPlan& plan, const WinNoTable& win_no, Output&
   return AnyCardRun(std::in_place_type<CardRun<NoRows>>, win_no, count);
 }
 
-AnyCardRun card_run(const OutputPlan& plan, const WinNoTable& win_no, Output& rows,
+AnyCardRun card_run(const OutputPlan& plan, const WinningNumbers& numbers, Output& rows,
                     WorkbookWriter* workbook) {
+  const WinNoTable& win_no = numbers.WinNo;
+  std::string winning_numbers = winning_numbers_text(numbers.NumberLines);
   switch (plan.format) {
     case RowFormat::kText:
       return card_run_in<TextRows>(plan, win_no, rows);
     case RowFormat::kCsv:
-      return card_run_in<CsvRows>(plan, win_no, rows);
+      return card_run_in<CsvRows>(plan, win_no, rows, winning_numbers);
     case RowFormat::kWorkbook:
-      return card_run_in<WorkbookRows>(plan, win_no, rows, *workbook);
+      return card_run_in<WorkbookRows>(plan, win_no, rows, *workbook, winning_numbers);
   }
   return card_run_in<TextRows>(plan, win_no, rows);
 }
@@ -104,7 +107,7 @@ class Runner {
   // The rows go to `save` or `workbook` when the plan says so, else to
   // standard output.
   Runner(const Options& options, const OutputPlan& plan, const Streams& streams,
-         const WinNoTable& win_no, SaveStream* save, WorkbookWriter* workbook)
+         const WinningNumbers& numbers, SaveStream* save, WorkbookWriter* workbook)
       : options_(options),
         plan_(plan),
         streams_(streams),
@@ -114,7 +117,7 @@ class Runner {
         file_sink_(save != nullptr ? std::optional<SaveSink>(std::in_place, *save) : std::nullopt),
         file_(file_sink_ ? std::optional<Output>(std::in_place, *file_sink_) : std::nullopt),
         workbook_(workbook),
-        cards_(card_run(plan, win_no, file_ ? *file_ : stdout_, workbook)) {}
+        cards_(card_run(plan, numbers, file_ ? *file_ : stdout_, workbook)) {}
 
   int run() {
     Output& rows = file_ ? *file_ : stdout_;
@@ -374,7 +377,7 @@ int run(const Options& options, const Streams& streams) {
     }
   }
   try {
-    return Runner(options, plan, streams, numbers.WinNo, save.get(), workbook.get()).run();
+    return Runner(options, plan, streams, numbers, save.get(), workbook.get()).run();
   } catch (const OutputClosed&) {
     return kStatusTrouble;  // the reader has gone: nothing more to say
   } catch (const IoError& error) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "record/drawing.h"
 #include "record/number_run.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
@@ -21,7 +22,17 @@ void step(std::int32_t& tally, std::int32_t delta) {
 std::int64_t Desk::system_time() { return std::time(nullptr); }
 
 Desk::Desk(const WinningNumbers& numbers, Sitting sitting, Clock clock)
-    : numbers_(numbers), clock_(clock), sitting_(std::move(sitting)) {}
+    : numbers_(numbers), clock_(clock), sitting_(std::move(sitting)) {
+  numbers_loaded();
+}
+
+void Desk::numbers_loaded() { sitting_.set_drawing(drawing_in_force(numbers_)); }
+
+// The record checks its family cards again from its drawing in force, and files
+// each card under that drawing: it must hold the table this desk has just shown.
+void Desk::keep_drawing_in_force() {
+  if (sitting_.drawing().win_no != numbers_.WinNo) numbers_loaded();
+}
 
 DeskUpdate Desk::edit(std::string_view text) {
   typed_ = text;
@@ -71,7 +82,8 @@ DeskUpdate Desk::check_family_card() {
     }
   }
   step(shown_.cards, +1);
-  sitting_.add_family(card, check, clock_());
+  keep_drawing_in_force();
+  sitting_.add_family(card, clock_());
   update.recorded = 1;
   update.spoken = spoken_verdicts(shown_);
   return update;
@@ -140,6 +152,7 @@ DeskUpdate Desk::clear_business_card() {
 // A business-mode card enters the record as its display shows it, with the
 // verdicts shown; a display that is no number adds nothing.
 std::size_t Desk::record_business_card() {
+  keep_drawing_in_force();
   return sitting_.add_business(display_, shown_.verdicts(), clock_()) != 0 ? 1 : 0;
 }
 
@@ -180,7 +193,8 @@ DeskUpdate Desk::check_set(std::int32_t first, std::int32_t count) {
   update.message = run_problem(first, count);
   if (!update.message.empty()) return update;
   const std::size_t before = sitting_.size();
-  const RunResult result = check_run(numbers_.WinNo, first, count, sitting_, clock_());
+  keep_drawing_in_force();
+  const RunResult result = check_run(first, count, sitting_, clock_());
   step(shown_.cards, result.count);
   for (int k = 1; k <= kPrizeClasses; ++k) {
     step(shown_.classes[k].wins, static_cast<std::int32_t>(result.winners[k].size()));

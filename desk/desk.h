@@ -88,6 +88,9 @@ class Desk {
   DeskUpdate check_set(std::int32_t first, std::int32_t count);
   // Empties the record; the tallies stay.
   void clear_record();
+  // The winning numbers were (re)loaded: the cards recorded from now on are filed
+  // under the numbers now in force.
+  void numbers_loaded();
 
   Mode mode() const { return mode_; }
   // Business mode: the card being typed has been added to the card tally.
@@ -106,6 +109,7 @@ class Desk {
   DeskUpdate check_business_digits();
   DeskUpdate clear_business_card();
   std::size_t record_business_card();
+  void keep_drawing_in_force();
   void ClearVerdicts();
   // The display operations, on the desk's copy of the labels.
   void ShowHit(int k);

@@ -121,6 +121,7 @@ void TfomMain::FormActivate() {
     numbers_.LoadNumberFile();
   }
   numbers_.ParseNumbers();
+  desk_.numbers_loaded();
 }
 
 void TfomMain::btnNumberClick() {

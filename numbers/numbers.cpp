@@ -72,17 +72,22 @@ void WinningNumbers::ParseNumbers() {
   order_pair(numbers[4][1], numbers[4][3]);
   order_pair(numbers[4][2], numbers[4][3]);
   WinNo = numbers;
+  WinTail = win_tails(WinNo);
+}
 
+WinTailTable win_tails(const WinNoTable& win_no) {
+  WinTailTable tails{};
   for (int prize_class = 1; prize_class <= kPrizeClasses; ++prize_class) {
     for (int slot = 1; slot <= kSlotsOfClass[prize_class]; ++slot) {
       std::int32_t divisor = 1;
       for (int k = 1; k <= kDigitsOfClass[prize_class]; ++k) {
         divisor *= 10;
         // C++ remainder truncates toward zero: a negative number has negative tails.
-        WinTail[prize_class][slot][k] = WinNo[prize_class][slot] % divisor;
+        tails[prize_class][slot][k] = win_no[prize_class][slot] % divisor;
       }
     }
   }
+  return tails;
 }
 
 void SaveNumberFile(const std::array<std::string, kWinningNumbers>& field_texts) {

@@ -61,6 +61,9 @@ struct WinningNumbers {
 using WinNoTable = decltype(WinningNumbers::WinNo);
 using WinTailTable = decltype(WinningNumbers::WinTail);
 
+// The WinTail of a WinNo table, as ParseNumbers builds it.
+WinTailTable win_tails(const WinNoTable& win_no);
+
 // Saves the eight field texts (in kNumberPlaces order) as number.dat: the four
 // headers and each text with leading and trailing bytes 0x00..0x20 removed.
 // Throws IoError; a failed save leaves the old file exactly as it was.

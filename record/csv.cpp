@@ -8,7 +8,7 @@ namespace tavelorin {
 namespace {
 
 constexpr std::string_view kHeader =
-    "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複\r\n";
+    "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複,当選番号\r\n";
 
 std::string_view mode_word(Mode mode) { return mode == Mode::kFamily ? "ファミリー" : "ビジネス"; }
 
@@ -59,12 +59,12 @@ std::string iso8601_local_time(std::int64_t time) {
 
 void CsvWriter::append_header(std::string& out) { out.append(kHeader); }
 
-void CsvWriter::append_row(std::string& out, const Entry& entry) {
-  append_row(out, entry, entry.order, entry.duplicate_of);
+void CsvWriter::append_row(std::string& out, const Entry& entry, std::string_view winning_numbers) {
+  append_row(out, entry, winning_numbers, entry.order, entry.duplicate_of);
 }
 
-void CsvWriter::append_row(std::string& out, const Entry& entry, std::uint64_t order,
-                           std::uint64_t duplicate_of) {
+void CsvWriter::append_row(std::string& out, const Entry& entry, std::string_view winning_numbers,
+                           std::uint64_t order, std::uint64_t duplicate_of) {
   if (last_time_text_.empty() || entry.time != last_time_) {
     last_time_ = entry.time;
     last_time_text_ = iso8601_local_time(entry.time);
@@ -86,7 +86,16 @@ void CsvWriter::append_row(std::string& out, const Entry& entry, std::uint64_t o
   }
   out.push_back(',');
   if (duplicate_of != 0) append_integer(out, duplicate_of);
+  out.push_back(',');
+  append_csv_field(out, winning_numbers);
   out.append("\r\n");
+}
+
+void CsvWriter::append_rows(std::string& out, const Sitting& sitting) {
+  for (std::size_t i = 0; i < sitting.size(); ++i) {
+    const Entry entry = sitting.entry(i);
+    append_row(out, entry, sitting.drawing(entry.drawing).text);
+  }
 }
 
 }  // namespace tavelorin

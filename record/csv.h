@@ -4,15 +4,19 @@
 // CR LF, a field quoted only when it holds a comma, a double quote, CR or LF
 // (a quote inside doubled). UTF-8. One header row, then one row per entry:
 //
-//   順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複
-//   1,2026-12-12T21:43:11+09:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,
+//   順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複,当選番号
+//   1,2026-12-12T21:43:11+09:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,,123456
+//   999999 12345 4321 8642 07 27 43
 //
 // - 時刻: the local time, ISO 8601 with the offset from UTC;
 // - 番号: six places, '*' for an untyped business-mode place;
 // - モード: ファミリー or ビジネス;
 // - n等: あたり, はずれ, おしい, or empty for an undecided class;
 // - n等の差: the near-miss distance, empty in business mode;
-// - 重複: the 順 of the first entry with the same number, empty if none.
+// - 重複: the 順 of the first entry with the same number checked against the
+//   same winning numbers, empty if none;
+// - 当選番号: the winning numbers the row was checked against, as
+//   winning_numbers_text writes them (record/drawing.h).
 //
 // A file starts with the byte order mark (spreadsheets read it as UTF-8);
 // standard output does not.
@@ -21,6 +25,7 @@
 #include <string_view>
 
 #include "record/entry.h"
+#include "record/sitting.h"
 
 namespace tavelorin {
 
@@ -32,11 +37,14 @@ inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
 class CsvWriter {
  public:
   static void append_header(std::string& out);
-  void append_row(std::string& out, const Entry& entry);
+  // `winning_numbers`: the 当選番号 of the row (winning_numbers_text).
+  void append_row(std::string& out, const Entry& entry, std::string_view winning_numbers);
   // The same row with its 順 and duplicate mark counted in 64 bits, as a run of
   // tavelorin-check counts its cards, in place of the entry's own.
-  void append_row(std::string& out, const Entry& entry, std::uint64_t order,
-                  std::uint64_t duplicate_of);
+  void append_row(std::string& out, const Entry& entry, std::string_view winning_numbers,
+                  std::uint64_t order, std::uint64_t duplicate_of);
+  // Every entry of a record, each with the 当選番号 of its drawing.
+  void append_rows(std::string& out, const Sitting& sitting);
 
  private:
   // The last time written and its text: the entries of a sitting or a run

@@ -19,11 +19,13 @@ using CardNumber = std::array<char, 6>;
 
 inline constexpr char kUntypedPlace = '*';
 
-// Field order keeps the struct at 56 bytes.
+// An entry as a record hands it out and as a row is written; the record itself
+// keeps its entries in fewer bytes (see Sitting).
 struct Entry {
   std::int64_t time = 0;           // seconds since the epoch
   std::uint32_t order = 0;         // 順, counted from 1 in a sitting
   std::uint32_t duplicate_of = 0;  // 順 of the first entry with this number; 0 if none
+  std::uint32_t drawing = 0;       // the record's index of the numbers it was checked against
   // Family mode only (the near-miss distances shown); business mode has none.
   PerClass<std::int32_t> distances{};
   CardNumber number{};

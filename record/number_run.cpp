@@ -23,12 +23,12 @@ std::string run_problem(std::int32_t first, std::int32_t count) {
   return {};
 }
 
-RunResult check_run(const WinNoTable& win_no, std::int32_t first, std::int32_t count,
-                    Sitting& sitting, std::int64_t time) {
+RunResult check_run(std::int32_t first, std::int32_t count, Sitting& sitting, std::int64_t time) {
   RunResult result{.count = count, .winners = {}};
+  const WinNoTable& win_no = sitting.drawing().win_no;
   for (std::int32_t card = first; card < first + count; ++card) {
     const FamilyCheck check = check_card(win_no, card);
-    sitting.add_family(card, check, time);
+    sitting.add_family(card, time);
     for (int k = 1; k <= kPrizeClasses; ++k) {
       if (check.verdict[k] == tavelorin::Verdict::kHit) result.winners[k].push_back(card);
     }

@@ -25,10 +25,9 @@ struct RunResult {
   PerClass<std::vector<std::int32_t>> winners{};
 };
 
-// Checks a set that run_problem() accepted and adds each card to `sitting`, all
-// with the one time stamp.
-RunResult check_run(const WinNoTable& win_no, std::int32_t first, std::int32_t count,
-                    Sitting& sitting, std::int64_t time);
+// Checks a set that run_problem() accepted against the sitting's drawing in
+// force and adds each card to `sitting`, all with the one time stamp.
+RunResult check_run(std::int32_t first, std::int32_t count, Sitting& sitting, std::int64_t time);
 
 // The one sound for a set: "win2" when a card hits class 1, else "win1" when a
 // card wins, else "" (none).

@@ -250,7 +250,8 @@ void TfomRecord::save_csv(const std::string& path) const {
   tavelorin::CsvWriter writer;
   const tavelorin::Sitting& sitting = desk_.sitting();
   for (std::size_t i = 0; i < sitting.size(); ++i) {
-    writer.append_row(piece, sitting.entry(i));
+    const tavelorin::Entry entry = sitting.entry(i);
+    writer.append_row(piece, entry, sitting.drawing(entry.drawing).text);
     if (piece.size() >= kPieceBytes) {
       stream.write(piece);
       piece.clear();
@@ -263,7 +264,10 @@ void TfomRecord::save_csv(const std::string& path) const {
 void TfomRecord::save_workbook(const std::string& path) const {
   tavelorin::WorkbookWriter workbook;
   const tavelorin::Sitting& sitting = desk_.sitting();
-  for (std::size_t i = 0; i < sitting.size(); ++i) workbook.append_row(sitting.entry(i), {});
+  for (std::size_t i = 0; i < sitting.size(); ++i) {
+    const tavelorin::Entry entry = sitting.entry(i);
+    workbook.append_row(entry, sitting.drawing(entry.drawing).text);
+  }
   workbook.save(path);
 }
 

@@ -24,7 +24,13 @@ std::string rows_of(const WinNoTable& win_no) {
   const int fd = ::memfd_create("rows", MFD_CLOEXEC);
   DescriptorSink sink(fd);
   Output out(sink);
-  CardRun<RowWriter> run(win_no, false, out);
+  CardRun<RowWriter> run = [&] {
+    if constexpr (std::is_constructible_v<RowWriter, const WinNoTable&, Output&, CsvRows>) {
+      return CardRun<RowWriter>(win_no, false, out, CsvRows("1 2 3"));
+    } else {
+      return CardRun<RowWriter>(win_no, false, out);
+    }
+  }();
   run.count_from(0xFFFFFFFF);
   run.check(27, 1);  // 4等 あたり: a row of --hits too
   run.check(27, 1);
@@ -48,8 +54,8 @@ TEST(CardRun, OrderCountsPast32Bits) {
     const char* second_row_end;
   };
   const Case cases[] = {
-      {true, &rows_of<AllRows<CsvRows>>, "4294967297,", ",4294967296\r\n"},
-      {true, &rows_of<HitRowsOnly<CsvRows>>, "4294967297,", ",4294967296\r\n"},
+      {true, &rows_of<AllRows<CsvRows>>, "4294967297,", ",4294967296,1 2 3\r\n"},
+      {true, &rows_of<HitRowsOnly<CsvRows>>, "4294967297,", ",4294967296,1 2 3\r\n"},
       {false, &rows_of<AllRows<TextRows>>, "000027 ", "  重複 4294967296\n"},
       {false, &rows_of<HitRowsOnly<TextRows>>, "000027 ", "  重複 4294967296\n"},
   };

@@ -85,18 +85,21 @@ struct Bytes {
 
 // What the plain path gives: each card checked, entered into a sitting, and
 // written by the writers.
-Bytes expected(const WinNoTable& win_no, const std::vector<std::int32_t>& cards, const Mode& mode) {
+Bytes expected(const WinningNumbers& numbers, const std::vector<std::int32_t>& cards,
+               const Mode& mode) {
   Sitting sitting;
+  sitting.set_drawing(drawing_in_force(numbers));
+  const std::string winning_numbers = winning_numbers_text(sitting.drawing());
   std::string rows;
   CsvWriter csv;
   if (mode.csv) CsvWriter::append_header(rows);
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    const FamilyCheck check = check_card(win_no, cards[i]);
-    sitting.add_family(cards[i], check, kTime);
+    const FamilyCheck check = check_card(numbers.WinNo, cards[i]);
+    sitting.add_family(cards[i], kTime);
     if (mode.hits && !sitting.won(i)) continue;
-    const Entry& entry = sitting.entry(i);
+    const Entry entry = sitting.entry(i);
     if (mode.csv) {
-      csv.append_row(rows, entry);
+      csv.append_row(rows, entry, winning_numbers);
     } else {
       char row[kTextRowRoom];
       rows.append(row, put_text_row(row, entry.number, check, entry.duplicate_of));
@@ -195,7 +198,7 @@ TEST(CardLoop, EveryModeAgreesWithThePlainPath) {
                            (odd_items ? " odd items" : "");
         for (const std::string& argument : mode.arguments) name += " " + argument;
         SCOPED_TRACE(name);
-        const Bytes want = expected(numbers.WinNo, cards, mode);
+        const Bytes want = expected(numbers, cards, mode);
         // Chunks of 7 bytes, of a few lines, and larger than the input (one thread).
         for (const std::size_t chunk_bytes : {7u, 7u * 37, 7u * 100000}) {
           if (mode.to_file && chunk_bytes != 7u * 37) continue;  // each save syncs its file: few

@@ -186,7 +186,9 @@ class Items(WithNumbers):
 
 
 class Outputs(WithNumbers):
-    HEADER = "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複"
+    HEADER = "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複,当選番号"
+    # The eight number lines of NUMBER_DAT in the file's order.
+    NUMBERS = "123456 999999 12345 1234 4321 07 27 43"
 
     def test_csv_on_standard_output(self):
         r = self.check(["--csv", "123456", "000027", "123456"])
@@ -200,7 +202,21 @@ class Outputs(WithNumbers):
         self.assertEqual(
             body,
             [
-                ["1", "123456", "ファミリー", "あたり", "はずれ", "はずれ", "はずれ", "0", "11111", "865", "13", ""],
+                [
+                    "1",
+                    "123456",
+                    "ファミリー",
+                    "あたり",
+                    "はずれ",
+                    "はずれ",
+                    "はずれ",
+                    "0",
+                    "11111",
+                    "865",
+                    "13",
+                    "",
+                    self.NUMBERS,
+                ],
                 [
                     "2",
                     "000027",
@@ -214,6 +230,7 @@ class Outputs(WithNumbers):
                     "1207",
                     "0",
                     "",
+                    self.NUMBERS,
                 ],
                 [
                     "3",
@@ -228,6 +245,7 @@ class Outputs(WithNumbers):
                     "865",
                     "13",
                     "1",
+                    self.NUMBERS,
                 ],
             ],
         )
@@ -241,7 +259,11 @@ class Outputs(WithNumbers):
         with open(target, "rb") as f:
             data = f.read()
         self.assertTrue(data.startswith(b"\xef\xbb\xbf" + self.HEADER.encode() + b"\r\n"))
-        self.assertTrue(data.endswith(",ファミリー,おしい,はずれ,はずれ,あたり,28,12318,1207,0,\r\n".encode()))
+        self.assertTrue(
+            data.endswith(
+                (",ファミリー,おしい,はずれ,はずれ,あたり,28,12318,1207,0,," + self.NUMBERS + "\r\n").encode()
+            )
+        )
         self.assertEqual(data.count(b"\r\n"), 2)  # the header and the one hit
         self.assertNotIn(b"old contents", data)
         self.assertEqual(sorted(os.listdir(self.cwd)), ["number.dat", "record.csv"])  # no leftovers
@@ -289,10 +311,10 @@ class Outputs(WithNumbers):
         self.assertEqual(
             cells[1:4],
             [
-                [1, "date-time", "000027", "ファミリー"] + row27 + [None],
+                [1, "date-time", "000027", "ファミリー"] + row27 + [None, self.NUMBERS],
                 [2, "date-time", "000001", "ファミリー", "おしい", "はずれ", "はずれ", "はずれ"]
-                + [2, 12344, 1233, 6, None],
-                [3, "date-time", "000027", "ファミリー"] + row27 + [1],
+                + [2, 12344, 1233, 6, None, self.NUMBERS],
+                [3, "date-time", "000027", "ファミリー"] + row27 + [1, self.NUMBERS],
             ],
         )
         self.assertEqual(cells[4][:3], ["n", "d", "s"])  # 順 a number, 時刻 a date, 番号 text
@@ -651,7 +673,9 @@ class Manners(WithNumbers):
                     data = f.read()
                 self.assertTrue(data.startswith(b"\xef\xbb\xbf" + Outputs.HEADER.encode()), data)
                 self.assertEqual(data.count(b"\r\n"), 2, data)
-                self.assertTrue(data.endswith(b",2,12344,1233,6,\r\n"), data)
+                self.assertTrue(
+                    data.endswith(f",2,12344,1233,6,,{Outputs.NUMBERS}\r\n".encode()), data
+                )
                 self.assertEqual((process.returncode, process.stdout), (status, b""))
 
 

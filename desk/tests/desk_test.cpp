@@ -246,7 +246,8 @@ TEST(Desk, StepScripts) {
            {"S9+1", "c13 c57 c13 o0", "42 1 0 1 3", {}, "連番 1枚、あたり なし"},
        },
        std::nullopt},
-      {"business: no card without a digit or with a letter",
+      // "a7" records the 7 typed before the letter.
+      {"business: no card without a digit; a letter leaves the digits typed",
        {
            {"M", "- - - -", "0 0 0 0 0", {}, "ビジネスモード"},
            {"C", "- - - -", "0 0 0 0 0"},
@@ -257,7 +258,7 @@ TEST(Desk, StepScripts) {
            {"<", "- - - -", "2 0 0 0 0"},
            {"C", "- - - -", "2 0 0 0 0"},
        },
-       Entries{}},
+       Entries{"B *****7 xxx-/0"}},
   };
   const WinningNumbers numbers = winning(kWinning);
   for (const Script& script : scripts) {
@@ -288,6 +289,28 @@ TEST(Desk, StepScripts) {
     }
     EXPECT_EQ(recorded, desk.sitting().size());
   }
+}
+
+// Ours: numbers registered again mid-sitting. The cards checked from then on are
+// filed under the new numbers, with the verdicts the desk showed, and a card
+// checked under both is no duplicate.
+TEST(Desk, RecordFollowsTheNumbersLoaded) {
+  WinningNumbers numbers = winning(kWinning);
+  Desk desk(numbers, {}, fixed_time);
+  act(desk, "F123456");
+  std::array<const char*, kWinningNumbers> corrected = kWinning;
+  corrected[0] = "123457";
+  numbers = winning(corrected);
+  desk.numbers_loaded();
+  act(desk, "F123456");
+  EXPECT_EQ(columns(desk.shown()), "c1 c44 o0 x13");
+  EXPECT_EQ(entries(desk.sitting()),
+            (std::vector<std::string>{"F 123456 ocox/0", "F 123456 ccox/0"}));
+  const Sitting& sitting = desk.sitting();
+  EXPECT_EQ(sitting.drawing(sitting.entry(0).drawing).text,
+            "123456 999999 23500 3456 0100 07 27 43");
+  EXPECT_EQ(sitting.drawing(sitting.entry(1).drawing).text,
+            "123457 999999 23500 3456 0100 07 27 43");
 }
 
 // A label's colours are those of the last words written to it: a narrow miss keeps

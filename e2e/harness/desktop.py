@@ -86,6 +86,9 @@ class Desktop(X11Queries, XdotoolInput, Pictures):
             XDG_RUNTIME_DIR=self.runtime_dir,
             # The settings file of this desktop's user, kept across the program's restarts.
             XDG_CONFIG_HOME=os.path.join(self.runtime_dir, "config"),
+            # The record's journal: one state folder a session, so that no scenario
+            # restores another's record, while a program started again finds its own.
+            XDG_STATE_HOME=os.path.join(self.runtime_dir, "state"),
             LANG="C.UTF-8",
             LC_ALL="C.UTF-8",
         )

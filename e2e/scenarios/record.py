@@ -93,11 +93,12 @@ def expected_csv(times):
         ("3", "777743", "ファミリー", "はずれ", "はずれ", "はずれ", "あたり", "322257", "27743", "3257", "0", "1"),
         ("4", "****27", "ビジネス", "はずれ", "はずれ", "はずれ", "あたり", "", "", "", "", ""),
     ]
-    lines = ["順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複"]
+    lines = ["順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複,当選番号"]
+    numbers = "100000 200000 50000 1000 2000 07 27 43"  # DRAWING's lines in the file's order
     for (order, number, *rest), shown in zip(rows, times):
         day, clock = shown.split(" ")
         stamp = f"{day}T{clock}{offset[:3]}:{offset[3:]}"
-        lines.append(",".join([order, stamp, number, *rest]))
+        lines.append(",".join([order, stamp, number, *rest, numbers]))
     return "\ufeff".encode() + "".join(line + "\r\n" for line in lines).encode()
 
 

@@ -12,13 +12,11 @@ using tavelorin::run_problem;
 using tavelorin::Sitting;
 
 // Class 1: 123456, 999999; class 2: 23500; class 3: 0100, 3456; class 4: 07, 27, 43.
-tavelorin::WinNoTable winning() {
-  tavelorin::WinNoTable table{};
-  table[1] = {0, 123456, 999999, 0};
-  table[2] = {0, 23500, 0, 0};
-  table[3] = {0, 100, 3456, 0};
-  table[4] = {0, 7, 27, 43};
-  return table;
+Sitting sitting_of_drawing() {
+  Sitting sitting;
+  sitting.set_drawing(
+      tavelorin::parse_drawing({"123456", "999999", "23500", "0100", "3456", "07", "27", "43"}));
+  return sitting;
 }
 
 TEST(NumberRun, Bounds) {
@@ -51,9 +49,9 @@ TEST(NumberRun, Bounds) {
 }
 
 TEST(NumberRun, EachCardIsRecordedAndTheWinnersListedByClass) {
-  Sitting sitting;
-  sitting.add_family(123427, tavelorin::check_card(winning(), 123427), 0);  // checked before
-  const auto result = check_run(winning(), 123420, 40, sitting, 0);
+  Sitting sitting = sitting_of_drawing();
+  sitting.add_family(123427, 0);  // checked before
+  const auto result = check_run(123420, 40, sitting, 0);
 
   ASSERT_EQ(sitting.size(), 41u);
   EXPECT_EQ(sitting.entry(1).number, tavelorin::six_digit_number(123420));
@@ -70,10 +68,10 @@ TEST(NumberRun, EachCardIsRecordedAndTheWinnersListedByClass) {
 }
 
 TEST(NumberRun, SoundAndSentenceWithoutAClassOneHit) {
-  Sitting sitting;
-  const auto fourth = check_run(winning(), 5, 3, sitting, 0);  // 000007 hits class 4
+  Sitting sitting = sitting_of_drawing();
+  const auto fourth = check_run(5, 3, sitting, 0);  // 000007 hits class 4
   EXPECT_EQ(tavelorin::run_sound(fourth), "win1");
-  const auto none = check_run(winning(), 10, 10, sitting, 0);
+  const auto none = check_run(10, 10, sitting, 0);
   EXPECT_EQ(tavelorin::run_sound(none), "");
   EXPECT_EQ(tavelorin::spoken_run(none), tavelorin::cp932("連番 10枚、あたり なし"));
 }

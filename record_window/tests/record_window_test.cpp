@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "checks/testing/family_check.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -61,7 +60,6 @@ class ShortOfMemory {
   ShortOfMemory& operator=(const ShortOfMemory&) = delete;
 };
 
-using tavelorin::family_check;
 using tavelorin::Verdict;
 using Shown = tavelorin::PerClass<std::optional<Verdict>>;
 
@@ -84,16 +82,21 @@ class RecordWindow : public ::testing::Test, protected ui::TestHooks {
     previous_directory = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(directory.path()));
     ui::open_settings()->clear();
-    // Class 1 13 away, class 4 a hit.
+    // Class 1 123456 and 999999, class 2 12345, class 3 4321 and 8642, class 4 07, 27, 43.
+    const char* const lines[] = {"123456", "999999", "12345", "4321", "8642", "07", "27", "43"};
+    for (std::size_t i = 0; i < tavelorin::kNumberPlaces.size(); ++i) {
+      numbers.NumberLines[static_cast<std::size_t>(tavelorin::kNumberPlaces[i].line)] = lines[i];
+    }
+    numbers.ParseNumbers();
     tavelorin::Sitting sitting;
-    sitting.add_family(123443, family_check({13, 11098, 878, 0}), kTime);
+    sitting.set_drawing(tavelorin::drawing_in_force(numbers));
+    // Class 1 13 away, class 4 a hit.
+    sitting.add_family(123443, kTime);
     sitting.add_business(
         "27", {std::nullopt, std::nullopt, Verdict::kMiss, Verdict::kMiss, Verdict::kHit},
         kTime + 61);
-    sitting.add_family(555555, family_check({300, 300, 300, 3}), kTime + 62);
-    sitting.add_family(123443, family_check({13, 11098, 878, 0}), kTime + 63);
-    // The sets checked here win class 4 only with a card ending in 07.
-    numbers.WinNo[4] = {0, 7, 7, 7};
+    sitting.add_family(555555, kTime + 62);
+    sitting.add_family(123443, kTime + 63);
     desk = std::make_unique<tavelorin::Desk>(numbers, std::move(sitting));
     window = std::make_unique<TfomRecord>(*desk, sound, owner,
                                           TfomRecord::Host{.desk_changed = {}, .return_focus = {}});
@@ -135,8 +138,8 @@ TEST_F(RecordWindow, RowsReadAsTheMainWindowShowedThem) {
       {{"1", "2027-01-15 08:00:00", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり",
         ""}},
       {{"2", "2027-01-15 08:01:01", "****27", "", "はずれ", "はずれ", "あたり", ""}},
-      {{"3", "2027-01-15 08:01:02", "555555", "はずれ 300", "はずれ 300", "はずれ 300", "はずれ 3",
-        ""}},
+      {{"3", "2027-01-15 08:01:02", "555555", "はずれ 432099", "はずれ 43210", "はずれ 1234",
+        "はずれ 12", ""}},
       {{"4", "2027-01-15 08:01:03", "123443", "おしい 13", "はずれ 11098", "はずれ 878", "あたり",
         "1"}},
   };
@@ -220,13 +223,15 @@ TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
       << suggestions[0];
   const std::string expected =
       "\xEF\xBB\xBF"
-      "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複\r\n"
-      "1,2027-01-15T08:00:00+00:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,"
-      "\r\n"
-      "2,2027-01-15T08:01:01+00:00,****27,ビジネス,,はずれ,はずれ,あたり,,,,,\r\n"
-      "3,2027-01-15T08:01:02+00:00,555555,ファミリー,はずれ,はずれ,はずれ,はずれ,300,300,300,3,\r\n"
+      "順,時刻,番号,モード,1等,2等,3等,4等,1等の差,2等の差,3等の差,4等の差,重複,当選番号\r\n"
+      "1,2027-01-15T08:00:00+00:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,,"
+      "123456 999999 12345 4321 8642 07 27 43\r\n"
+      "2,2027-01-15T08:01:01+00:00,****27,ビジネス,,はずれ,はずれ,あたり,,,,,,"
+      "123456 999999 12345 4321 8642 07 27 43\r\n"
+      "3,2027-01-15T08:01:02+00:00,555555,ファミリー,はずれ,はずれ,はずれ,はずれ,"
+      "432099,43210,1234,12,,123456 999999 12345 4321 8642 07 27 43\r\n"
       "4,2027-01-15T08:01:03+00:00,123443,ファミリー,おしい,はずれ,はずれ,あたり,13,11098,878,0,"
-      "1\r\n";
+      "1,123456 999999 12345 4321 8642 07 27 43\r\n";
   EXPECT_EQ(read_file(QString::fromStdString(*save_to)), expected);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(errors.empty());
@@ -240,7 +245,7 @@ TEST_F(RecordWindow, CsvSavedWithBomAndCrLfUnderTheOfferedName) {
 // Ours: a record of many rows, saved a piece at a time, whole and in order.
 TEST_F(RecordWindow, LongRecordSavedWhole) {
   for (int card = 1; card <= 3000; ++card) {
-    desk->sitting().add_family(card, family_check({300, 300, 300, 3}), kTime);
+    desk->sitting().add_family(card, kTime);
   }
   save_to = QDir(directory.path()).filePath("long.csv").toStdString();
   QTest::mouseClick(window->btnSave, Qt::LeftButton);
@@ -249,8 +254,8 @@ TEST_F(RecordWindow, LongRecordSavedWhole) {
   EXPECT_GT(saved.size(), 3u * 64 * 1024);
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 4 + 3000);
   const std::string last_row =
-      "3004,2027-01-15T08:00:00+00:00,003000,ファミリー,はずれ,はずれ,はずれ,はずれ,300,300,300,3,"
-      "\r\n";
+      "3004,2027-01-15T08:00:00+00:00,003000,ファミリー,はずれ,はずれ,はずれ,はずれ,"
+      "3001,9345,1321,7,,123456 999999 12345 4321 8642 07 27 43\r\n";
   EXPECT_EQ(saved.substr(saved.size() - last_row.size()), last_row);
 }
 
@@ -307,7 +312,7 @@ TEST_F(RecordWindow, FailedSaveSaysSoAndKeepsTheRecord) {
 // and the old file is whole.
 TEST_F(RecordWindow, CsvSaveStreamsAndSaysPlainlyWhenMemoryRunsShort) {
   for (int i = 0; i < 20000; ++i) {
-    desk->sitting().add_family(555555, family_check({300, 300, 300, 3}), kTime);
+    desk->sitting().add_family(555555, kTime);
   }
   window->entries_added();
   save_to = QDir(directory.path()).filePath("sitting.csv").toStdString();
@@ -321,7 +326,7 @@ TEST_F(RecordWindow, CsvSaveStreamsAndSaysPlainlyWhenMemoryRunsShort) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 20004);
   EXPECT_TRUE(
       saved.ends_with("\r\n20004,2027-01-15T08:00:00+00:00,555555,ファミリー,はずれ,はずれ,はずれ,"
-                      "はずれ,300,300,300,3,3"
+                      "はずれ,432099,43210,1234,12,3,123456 999999 12345 4321 8642 07 27 43"
                       "\r\n"));
 
   {
