@@ -44,7 +44,7 @@ tavelorin::Sitting filled(int cards) {
   tavelorin::Sitting sitting;
   sitting.set_drawing(tavelorin::drawing_in_force(winning()));
   for (int i = 0; i < cards; ++i) {
-    const std::int32_t card = (i * 7919) % 90000 + 1;
+    const auto card = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * 7919 % 90000 + 1);
     sitting.add_family(card, 1'800'000'000 + i);
   }
   return sitting;
