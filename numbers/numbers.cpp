@@ -72,11 +72,10 @@ void WinningNumbers::ParseNumbers() {
   order_pair(numbers[4][1], numbers[4][3]);
   order_pair(numbers[4][2], numbers[4][3]);
   WinNo = numbers;
-  WinTail = win_tails(WinNo);
+  WinTail = win_tails(WinNo, WinTail);
 }
 
-WinTailTable win_tails(const WinNoTable& win_no) {
-  WinTailTable tails{};
+WinTailTable win_tails(const WinNoTable& win_no, WinTailTable tails) {
   for (int prize_class = 1; prize_class <= kPrizeClasses; ++prize_class) {
     for (int slot = 1; slot <= kSlotsOfClass[prize_class]; ++slot) {
       std::int32_t divisor = 1;

@@ -61,8 +61,10 @@ struct WinningNumbers {
 using WinNoTable = decltype(WinningNumbers::WinNo);
 using WinTailTable = decltype(WinningNumbers::WinTail);
 
-// The WinTail of a WinNo table, as ParseNumbers builds it.
-WinTailTable win_tails(const WinNoTable& win_no);
+// The WinTail of a WinNo table, as ParseNumbers builds it: the tails of each class's
+// numbers written over `tails`, whose other cells (slots and places a class does not
+// have) stay as they are.
+WinTailTable win_tails(const WinNoTable& win_no, WinTailTable tails = {});
 
 // Saves the eight field texts (in kNumberPlaces order) as number.dat: the four
 // headers and each text with leading and trailing bytes 0x00..0x20 removed.
