@@ -33,39 +33,39 @@ void add_file(Options& options, const std::string& path) {
 }
 
 constexpr std::array kOptions = {
-    OptionSpec{'n', "numbers", "FILE",
-               "当選番号のファイル (既定: ./number.dat、なければデータフォルダの number.dat)",
-               [](Options& o, const std::string& a) { o.number_file = a; }},
-    OptionSpec{'f', "file", "FILE", "FILE の各行を項目として読む (- は標準入力; 何度でも)",
-               &add_file},
-    OptionSpec{'\0', "csv", "", "照合記録と同じ列の CSV (UTF-8、BOMなし) を標準出力へ",
-               [](Options& o, const std::string&) { o.csv = true; }},
-    OptionSpec{'o', "output", "FILE",
-               "CSV を FILE へ (BOMつき、安全な保存: 古いか新しいかの全体; - は標準出力)",
-               [](Options& o, const std::string& a) { o.output_file = a; }},
-    OptionSpec{'\0', "hits", "", "あたりが1つ以上あるくじだけ",
-               [](Options& o, const std::string&) { o.hits = true; }},
-    OptionSpec{'\0', "summary", "", "合計だけ (照合した枚数、等ごとのあたり、重複)",
-               [](Options& o, const std::string&) { o.summary = true; }},
-    OptionSpec{'h', "help", "", "この説明", [](Options& o, const std::string&) { o.help = true; }},
-    OptionSpec{'V', "version", "", "版", [](Options& o, const std::string&) { o.version = true; }},
+    OptionDef{'n', "numbers", "FILE",
+              "当選番号のファイル (既定: ./number.dat、なければデータフォルダの number.dat)",
+              [](Options& o, const std::string& a) { o.number_file = a; }},
+    OptionDef{'f', "file", "FILE", "FILE の各行を項目として読む (- は標準入力; 何度でも)",
+              &add_file},
+    OptionDef{'\0', "csv", "", "照合記録と同じ列の CSV (UTF-8、BOMなし) を標準出力へ",
+              [](Options& o, const std::string&) { o.csv = true; }},
+    OptionDef{'o', "output", "FILE",
+              "CSV を FILE へ (BOMつき、安全な保存: 古いか新しいかの全体; - は標準出力)",
+              [](Options& o, const std::string& a) { o.output_file = a; }},
+    OptionDef{'\0', "hits", "", "あたりが1つ以上あるくじだけ",
+              [](Options& o, const std::string&) { o.hits = true; }},
+    OptionDef{'\0', "summary", "", "合計だけ (照合した枚数、等ごとのあたり、重複)",
+              [](Options& o, const std::string&) { o.summary = true; }},
+    OptionDef{'h', "help", "", "この説明", [](Options& o, const std::string&) { o.help = true; }},
+    OptionDef{'V', "version", "", "版", [](Options& o, const std::string&) { o.version = true; }},
 };
 
-const OptionSpec* find_short(char name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name != '\0' && spec.short_name == name) return &spec;
+const OptionDef* find_short(char name) {
+  for (const OptionDef& option : kOptions) {
+    if (option.short_name != '\0' && option.short_name == name) return &option;
   }
   return nullptr;
 }
 
 // An exact name, or the one option whose name it begins.
-const OptionSpec* find_long(std::string_view name) {
-  const OptionSpec* found = nullptr;
+const OptionDef* find_long(std::string_view name) {
+  const OptionDef* found = nullptr;
   int prefixes = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name) return &spec;
-    if (!name.empty() && spec.long_name.starts_with(name)) {
-      found = &spec;
+  for (const OptionDef& option : kOptions) {
+    if (option.long_name == name) return &option;
+    if (!name.empty() && option.long_name.starts_with(name)) {
+      found = &option;
       ++prefixes;
     }
   }
@@ -106,14 +106,14 @@ class Parser {
   }
 
   // The option's argument: `attached` when it came in the same argument, else the next argument.
-  void apply(const OptionSpec& spec, std::string_view written, const char* attached) {
-    if (spec.short_name == 'o') output_given_ = true;
-    if (spec.argument.empty()) {
-      spec.apply(options_, {});
+  void apply(const OptionDef& option, std::string_view written, const char* attached) {
+    if (option.short_name == 'o') output_given_ = true;
+    if (option.argument.empty()) {
+      option.apply(options_, {});
     } else if (attached != nullptr) {
-      spec.apply(options_, attached);
+      option.apply(options_, attached);
     } else if (index_ + 1 < argc_) {
-      spec.apply(options_, argv_[++index_]);
+      option.apply(options_, argv_[++index_]);
     } else {
       fail("オプション " + std::string(written) + " には引数が要ります");
     }
@@ -123,24 +123,24 @@ class Parser {
     const std::size_t equals = arg.find('=');
     const std::string_view name =
         arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
-    const OptionSpec* spec = find_long(name);
-    if (spec == nullptr) return fail("知らないオプションです: " + std::string(arg));
-    const std::string written = "--" + std::string(spec->long_name);
-    if (equals == std::string_view::npos) return apply(*spec, written, nullptr);
-    if (spec->argument.empty()) return fail("オプション " + written + " は引数をとりません");
-    apply(*spec, written, argv_[index_] + equals + 1);
+    const OptionDef* option = find_long(name);
+    if (option == nullptr) return fail("知らないオプションです: " + std::string(arg));
+    const std::string written = "--" + std::string(option->long_name);
+    if (equals == std::string_view::npos) return apply(*option, written, nullptr);
+    if (option->argument.empty()) return fail("オプション " + written + " は引数をとりません");
+    apply(*option, written, argv_[index_] + equals + 1);
   }
 
   // "-hV", "-nFILE", "-n FILE".
   void short_options(std::string_view arg) {
     for (std::size_t i = 1; i < arg.size(); ++i) {
-      const OptionSpec* spec = find_short(arg[i]);
-      if (spec == nullptr) return fail("知らないオプションです: " + std::string(arg));
-      if (!spec->argument.empty()) {
+      const OptionDef* option = find_short(arg[i]);
+      if (option == nullptr) return fail("知らないオプションです: " + std::string(arg));
+      if (!option->argument.empty()) {
         const std::string written = {'-', arg[i]};
-        return apply(*spec, written, i + 1 < arg.size() ? argv_[index_] + i + 1 : nullptr);
+        return apply(*option, written, i + 1 < arg.size() ? argv_[index_] + i + 1 : nullptr);
       }
-      spec->apply(options_, {});
+      option->apply(options_, {});
     }
   }
 
@@ -174,18 +174,19 @@ class Parser {
 
 }  // namespace
 
-std::span<const OptionSpec> option_table() { return kOptions; }
+std::span<const OptionDef> option_table() { return kOptions; }
 
 std::string help_text() {
   constexpr std::size_t kHelpColumn = 22;
   std::string text(kHelpHead);
-  for (const OptionSpec& spec : kOptions) {
-    std::string names = spec.short_name != '\0' ? std::string{' ', ' ', '-', spec.short_name, ','}
-                                                : std::string(5, ' ');
-    names += " --" + std::string(spec.long_name);
-    if (!spec.argument.empty()) names += " " + std::string(spec.argument);
+  for (const OptionDef& option : kOptions) {
+    std::string names = option.short_name != '\0'
+                            ? std::string{' ', ' ', '-', option.short_name, ','}
+                            : std::string(5, ' ');
+    names += " --" + std::string(option.long_name);
+    if (!option.argument.empty()) names += " " + std::string(option.argument);
     names.resize(std::max(names.size() + 2, kHelpColumn), ' ');
-    text += names + std::string(spec.help) + "\n";
+    text += names + std::string(option.help) + "\n";
   }
   text += kHelpTail;
   return text;

@@ -28,7 +28,7 @@ struct Options {
 };
 
 // One option: its names, its argument, its line of --help, and what it sets.
-struct OptionSpec {
+struct OptionDef {
   char short_name;             // '\0' when it has none
   std::string_view long_name;  // without the leading "--"
   std::string_view argument;   // its name in --help; empty when it takes none
@@ -37,7 +37,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> option_table();
+std::span<const OptionDef> option_table();
 
 // Options may come anywhere among the items, as GNU programs take them; "--"
 // ends them. A "-" alone is standard input, and a "-" followed by a digit is an

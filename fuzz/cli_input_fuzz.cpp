@@ -83,20 +83,20 @@ bool takes_next(std::string_view a) {
     const std::string_view name = a.substr(2);
     int matches = 0;
     bool argument = false;
-    for (const auto& spec : table) {
-      if (spec.long_name == name) return !spec.argument.empty();
-      if (!name.empty() && spec.long_name.starts_with(name)) {
+    for (const auto& option : table) {
+      if (option.long_name == name) return !option.argument.empty();
+      if (!name.empty() && option.long_name.starts_with(name)) {
         ++matches;
-        argument = !spec.argument.empty();
+        argument = !option.argument.empty();
       }
     }
     return matches == 1 && argument;
   }
   if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) return false;
   for (std::size_t i = 1; i < a.size(); ++i) {
-    const tavelorin::OptionSpec* found = nullptr;
-    for (const auto& spec : table) {
-      if (spec.short_name != '\0' && spec.short_name == a[i]) found = &spec;
+    const tavelorin::OptionDef* found = nullptr;
+    for (const auto& option : table) {
+      if (option.short_name != '\0' && option.short_name == a[i]) found = &option;
     }
     if (found == nullptr) return false;
     if (!found->argument.empty()) return i + 1 == a.size();
