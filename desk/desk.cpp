@@ -209,6 +209,11 @@ DeskUpdate Desk::check_set(std::int32_t first, std::int32_t count) {
 
 void Desk::clear_record() { sitting_.clear(); }
 
+std::size_t Desk::recheck_record() {
+  keep_drawing_in_force();
+  return sitting_.recheck();
+}
+
 // ---- The verdict display ---------------------------------------------------------
 
 void Desk::ClearVerdicts() {

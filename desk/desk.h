@@ -88,6 +88,9 @@ class Desk {
   DeskUpdate check_set(std::int32_t first, std::int32_t count);
   // Empties the record; the tallies stay.
   void clear_record();
+  // Checks every entry of the record again against the numbers in force; the
+  // tallies and verdicts shown stay. Returns how many entries changed a verdict.
+  std::size_t recheck_record();
   // The winning numbers were (re)loaded: the cards recorded from now on are filed
   // under the numbers now in force.
   void numbers_loaded();

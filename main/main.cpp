@@ -122,6 +122,7 @@ void TfomMain::FormActivate() {
   }
   numbers_.ParseNumbers();
   desk_.numbers_loaded();
+  if (fomRecord_) fomRecord_->numbers_loaded();
 }
 
 void TfomMain::btnNumberClick() {

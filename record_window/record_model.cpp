@@ -10,6 +10,12 @@ namespace {
 
 constexpr const char* kHeaders[] = {"順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複"};
 
+// The mark before the 順 of the first row checked against other winning numbers
+// than the row above, and what a screen reader says in its place.
+constexpr const char* kNumbersChangedMark = "※";
+constexpr const char* kNumbersChangedSpoken = "当選番号変更 ";
+constexpr const char* kNumbersChangedTip = "この行から、上の行とは別の当選番号で照合しています";
+
 // A verdict cell as the main window's label shows it, with the distance of a
 // family-mode check after an おしい or はずれ: "おしい 13", "あたり".
 QString verdict_text(const tavelorin::Entry& entry, int prize_class) {
@@ -88,7 +94,9 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (column) {
         case kOrder:
-          return QString::number(entry.order);
+          return numbers_changed_at(index.row())
+                     ? QString::fromUtf8(kNumbersChangedMark) + QString::number(entry.order)
+                     : QString::number(entry.order);
         case kTime:
           return local_time(entry.time);
         case kNumber:
@@ -105,6 +113,12 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
       const ui::Colour colour = role == Qt::BackgroundRole ? colours.background : colours.font;
       return QColor(static_cast<QRgb>(colour.rgb));
     }
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+      if (column != kOrder || !numbers_changed_at(index.row())) return {};
+      return role == Qt::ToolTipRole
+                 ? QString::fromUtf8(kNumbersChangedTip)
+                 : QString::fromUtf8(kNumbersChangedSpoken) + QString::number(entry.order);
     case Qt::TextAlignmentRole:
       return column == kOrder || column == kDuplicate ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                       : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -124,10 +138,13 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
 QStringList RecordModel::widest_texts(int column) const {
   switch (column) {
     case kOrder:
-    case kDuplicate:
-      // The largest 順 so far, in digits as wide as any.
-      return {QString(QString::number(std::max<std::size_t>(entries_seen_, 1)).size(),
-                      QLatin1Char('0'))};
+    case kDuplicate: {
+      // The largest 順 so far, in digits as wide as any; in 順 with its mark.
+      const QString digits(QString::number(std::max<std::size_t>(entries_seen_, 1)).size(),
+                           QLatin1Char('0'));
+      if (column == kDuplicate) return {digits};
+      return {QString::fromUtf8(kNumbersChangedMark) + digits};
+    }
     case kTime:
       return {QStringLiteral("0000-00-00 00:00:00")};
     case kNumber:
@@ -143,13 +160,7 @@ void RecordModel::set_wins_only(bool wins_only) {
   if (wins_only == wins_only_) return;
   beginResetModel();
   wins_only_ = wins_only;
-  winning_.clear();
-  if (wins_only_) {
-    for (std::size_t i = 0; i < entries_seen_; ++i) {
-      if (sitting_.won(i)) winning_.push_back(static_cast<std::uint32_t>(i));
-    }
-  }
-  winning_.shrink_to_fit();
+  find_winning();
   endResetModel();
 }
 
@@ -179,4 +190,27 @@ void RecordModel::entries_cleared() {
   winning_.clear();
   entries_seen_ = sitting_.size();
   endResetModel();
+}
+
+void RecordModel::entries_rechecked() {
+  beginResetModel();
+  find_winning();
+  endResetModel();
+}
+
+void RecordModel::find_winning() {
+  winning_.clear();
+  if (wins_only_) {
+    for (std::size_t i = 0; i < entries_seen_; ++i) {
+      if (sitting_.won(i)) winning_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  winning_.shrink_to_fit();
+}
+
+// Against the row above as shown: with あたりのみ, the rows between are hidden.
+bool RecordModel::numbers_changed_at(int row) const {
+  if (row <= 0 || row >= rowCount()) return false;
+  if (!wins_only_) return sitting_.numbers_changed_at(static_cast<std::size_t>(row));
+  return sitting_.entry(entry_index(row)).drawing != sitting_.entry(entry_index(row - 1)).drawing;
 }

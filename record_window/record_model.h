@@ -40,9 +40,17 @@ class RecordModel : public QAbstractTableModel {
   void entries_added();
   // The sitting was cleared.
   void entries_cleared();
+  // Every entry was checked again: each row may read otherwise.
+  void entries_rechecked();
+
+  // Whether the row's entry was checked against other winning numbers than the
+  // row above it: the 順 cell carries a mark there.
+  bool numbers_changed_at(int row) const;
 
  private:
   std::size_t entry_index(int row) const;
+  // While wins_only_: the winning entries among those seen, into winning_.
+  void find_winning();
 
   const tavelorin::Sitting& sitting_;
   bool wins_only_ = false;

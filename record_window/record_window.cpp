@@ -35,6 +35,9 @@ constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 360;
 // As small as the user may make it: the controls below the table still side by
 // side, and some rows of the table.
+// After the totals while some entries were checked against other winning
+// numbers than those in force.
+constexpr const char* kOtherNumbersRemark = "　※当選番号変更前の記録あり";
 // The folder last saved to, where the save dialog opens next time.
 constexpr const char* kSaveFolderKey = "record_window/save_folder";
 
@@ -56,7 +59,7 @@ using T = TfomRecord;
 // Enter in a 連番 field checks the set; in the table it does nothing, so that no
 // stray Enter checks one.
 // clang-format off
-constexpr std::array<ui::Component<T>, 11> kTable = {{
+constexpr std::array<ui::Component<T>, 12> kTable = {{
     {.member = &T::chkWinsOnly, .name = "chkWinsOnly", .left = 8, .top = 8, .width = 110,
      .height = 20, .text = "あたりのみ(&A)", .tab_order = 1, .event = Event::kClick,
      .handler = &T::chkWinsOnlyClick,
@@ -88,8 +91,13 @@ constexpr std::array<ui::Component<T>, 11> kTable = {{
     {.member = &T::btnSave, .name = "btnSave", .left = 8, .top = 327, .width = 100, .height = 25,
      .text = "CSV保存(&S)…", .tab_order = 6, .event = Event::kClick,
      .handler = &T::btnSaveClick, .description = "記録をCSVファイルかExcelブックに保存する", .anchors = kBottomLeft},
+    {.member = &T::btnRecheck, .name = "btnRecheck", .left = 116, .top = 327, .width = 90,
+     .height = 25, .text = "再照合(&K)", .tab_order = 7, .event = Event::kClick,
+     .handler = &T::btnRecheckClick,
+     .description = "当選番号が変わる前の記録も、今の当選番号で照合しなおす。たしかめてから照合する",
+     .anchors = kBottomLeft},
     {.member = &T::btnClear, .name = "btnClear", .left = 492, .top = 327, .width = 100,
-     .height = 25, .text = "記録を消去(&E)", .tab_order = 7, .event = Event::kClick,
+     .height = 25, .text = "記録を消去(&E)", .tab_order = 8, .event = Event::kClick,
      .handler = &T::btnClearClick,
      .description = "記録をすべて消す。たしかめてから消す", .anchors = kBottomRight},
 }};
@@ -197,7 +205,16 @@ void TfomRecord::entries_added() {
   entries_changed();
 }
 
-void TfomRecord::show_summary() { lblSummary->set_text(summary_line(desk_.sitting().totals())); }
+void TfomRecord::show_summary() {
+  const tavelorin::Sitting& sitting = desk_.sitting();
+  std::string line = summary_line(sitting.totals());
+  if (sitting.has_other_drawings()) line += tavelorin::cp932(kOtherNumbersRemark);
+  lblSummary->set_text(line);
+  // Offered while there is something to check again.
+  btnRecheck->setEnabled(sitting.has_other_drawings());
+}
+
+void TfomRecord::numbers_loaded() { show_summary(); }
 
 void TfomRecord::chkWinsOnlyClick() { model_->set_wins_only(chkWinsOnly->checked()); }
 
@@ -298,6 +315,21 @@ void TfomRecord::btnSaveClick() {
   ui::open_settings()->setValue(kSaveFolderKey,
                                 QFileInfo(QFile::decodeName(path->c_str())).absolutePath());
   ui::announce(tavelorin::cp932("保存しました"));
+}
+
+// The main window's tallies, verdicts and sounds stay as they were: they told
+// the user what the numbers of the time said.
+void TfomRecord::btnRecheckClick() {
+  if (!desk_.sitting().has_other_drawings()) return;
+  if (!ui::ask_yes_no(*this, tavelorin::cp932("すべての記録を今の当選番号で照合しなおしますか?"))) {
+    return;
+  }
+  const std::size_t changed = desk_.recheck_record();
+  model_->entries_rechecked();
+  entries_changed();
+  focus(tblRecord);
+  ui::announce(tavelorin::cp932("照合しなおしました。判定の変わった記録は" +
+                                std::to_string(changed) + "枚です"));
 }
 
 void TfomRecord::btnClearClick() {

@@ -34,6 +34,9 @@ class TfomRecord : public ui::Form {
   void open();
   // The sitting has new entries: they show, and the totals follow.
   void entries_added();
+  // The winning numbers were loaded again, perhaps others: the summary says
+  // whether some entries were checked against other numbers than these.
+  void numbers_loaded();
 
   ui::CheckBox* chkWinsOnly = nullptr;
   ui::Label* lblSummary = nullptr;
@@ -45,12 +48,15 @@ class TfomRecord : public ui::Form {
   ui::Edit* edtRunCount = nullptr;
   ui::Button* btnRunGo = nullptr;
   ui::Button* btnSave = nullptr;
+  ui::Button* btnRecheck = nullptr;
   ui::Button* btnClear = nullptr;
 
   void chkWinsOnlyClick();
   void btnRunClick();
   void btnRunGoClick();
   void btnSaveClick();
+  // Checks every entry again against the numbers in force, after a Yes.
+  void btnRecheckClick();
   void btnClearClick();
 
   RecordModel& model() { return *model_; }

@@ -459,6 +459,95 @@ TEST_F(RecordWindow, ScreenReadersSeeANamedTableWithHeadersAndNamedControls) {
   }
 }
 
+// Ours: after the winning numbers change, the first row checked against the new
+// ones is marked (on screen and for a screen reader) and the summary says that
+// older rows were checked against other numbers; 再照合, after a Yes, checks
+// every row against the numbers in force and the marks and the remark go. The
+// main window's tallies and verdicts stay, and no sound plays.
+TEST_F(RecordWindow, NumbersChangedAreMarkedAndRecheckedAfterYes) {
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_FALSE(window->btnRecheck->isEnabled());
+  // Class 1 now 123443 and 999999; class 4 07, 28 and 43 (27 is gone).
+  const char* const lines[] = {"123443", "999999", "12345", "4321", "8642", "07", "28", "43"};
+  for (std::size_t i = 0; i < tavelorin::kNumberPlaces.size(); ++i) {
+    numbers.NumberLines[static_cast<std::size_t>(tavelorin::kNumberPlaces[i].line)] = lines[i];
+  }
+  numbers.ParseNumbers();
+  desk->numbers_loaded();
+  window->numbers_loaded();
+  const QString remark = QString::fromUtf8("　※当選番号変更前の記録あり");
+  EXPECT_EQ(QString::fromStdString(tavelorin::utf8_from_cp932(window->lblSummary->text())),
+            QString::fromUtf8("4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚") + remark);
+  EXPECT_TRUE(window->btnRecheck->isEnabled());
+
+  desk->check_set(123443, 1);  // under the new numbers: no duplicate of 1 and 4
+  window->entries_added();
+  const tavelorin::Shown tallies = desk->shown();
+  EXPECT_EQ(cell(3, 0), "4");
+  EXPECT_EQ(cell(4, 0), QString::fromUtf8("※5"));
+  EXPECT_EQ(cell(4, RecordModel::kDuplicate), "");
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->tblRecord);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->tableInterface()->cellAt(4, 0)->text(QAccessible::Name),
+            QString::fromUtf8("当選番号変更 5"));
+  EXPECT_EQ(QString::fromStdString(tavelorin::utf8_from_cp932(window->lblSummary->text())),
+            QString::fromUtf8("5枚　１等 1枚　２等 0枚　３等 0枚　４等 4枚　重複 1枚") + remark);
+  // With あたりのみ the mark stays where the shown rows change numbers.
+  window->chkWinsOnly->click();
+  ASSERT_EQ(window->model().rowCount(), 4);
+  EXPECT_EQ(cell(2, 0), "4");
+  EXPECT_EQ(cell(3, 0), QString::fromUtf8("※5"));
+  window->chkWinsOnly->click();
+
+  // いいえ: nothing changes.
+  answer = false;
+  window->focus(window->tblRecord);
+  QTest::keyClick(window->tblRecord, Qt::Key_K, Qt::AltModifier);
+  QTRY_COMPARE(questions.size(), 1u);
+  EXPECT_EQ(questions[0], sj("すべての記録を今の当選番号で照合しなおしますか?"));
+  EXPECT_EQ(cell(4, 0), QString::fromUtf8("※5"));
+  EXPECT_EQ(cell(1, RecordModel::kClass4), QString::fromUtf8("あたり"));
+
+  answer = true;
+  QTest::mouseClick(window->btnRecheck, Qt::LeftButton);
+  ASSERT_EQ(questions.size(), 2u);
+  // Family rows in full, the business row by its digits 27; the duplicates
+  // counted again within the numbers now in force.
+  struct Row {
+    const char* cells[8];
+  };
+  const Row rows[] = {
+      {{"1", "2027-01-15 08:00:00", "123443", "あたり", "はずれ 11098", "はずれ 878", "あたり",
+        ""}},
+      {{"2", "2027-01-15 08:01:01", "****27", "はずれ", "はずれ", "はずれ", "はずれ", ""}},
+      {{"4", "2027-01-15 08:01:03", "123443", "あたり", "はずれ 11098", "はずれ 878", "あたり",
+        "1"}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const int row = i < 2 ? i : 3;
+    for (int column = 0; column < 8; ++column) {
+      SCOPED_TRACE(testing::Message() << row << "," << column);
+      EXPECT_EQ(cell(row, column), QString::fromUtf8(rows[i].cells[column]));
+    }
+  }
+  EXPECT_EQ(cell(4, 0), "5");
+  EXPECT_EQ(cell(4, RecordModel::kDuplicate), "1");
+  EXPECT_EQ(window->lblSummary->text(),
+            sj("5枚　１等 3枚　２等 0枚　３等 0枚　４等 3枚　重複 2枚"));
+  EXPECT_FALSE(window->btnRecheck->isEnabled());
+  // Rows 1, 2 and 4 read otherwise.
+  EXPECT_EQ(announced.back(), sj("照合しなおしました。判定の変わった記録は3枚です"));
+
+  const tavelorin::Shown after = desk->shown();
+  EXPECT_EQ(after.cards, tallies.cards);
+  for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
+    EXPECT_EQ(after.classes[k].wins, tallies.classes[k].wins);
+    EXPECT_EQ(after.classes[k].verdict, tallies.classes[k].verdict);
+  }
+  EXPECT_TRUE(sound.played.empty());
+}
+
 // Ours: every column shows its whole text, the 重複 column included, however
 // many rows there are and whether or not a scroll bar takes room from the view.
 TEST_F(RecordWindow, EveryColumnShowsItsWholeTextAtAnyCount) {
