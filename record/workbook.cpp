@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "record/csv.h"
+#include "record/xlsxwriter_calls.h"
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
 
@@ -76,6 +76,7 @@ int nameless_temporary_file(const std::string& folder) {
 }  // namespace
 
 struct WorkbookWriter::State {
+  const XlsxWriterCalls& lxw = xlsxwriter_calls();  // first: nothing is made without it
   int fd = -1;
   std::string folder = temporary_folder();
   std::string path_for_library;
@@ -91,7 +92,7 @@ struct WorkbookWriter::State {
   bool spent = false;
 
   ~State() {
-    if (workbook != nullptr) lxw_workbook_free(workbook);  // given up: nothing written
+    if (workbook != nullptr) lxw.lxw_workbook_free(workbook);  // given up: nothing written
     if (fd >= 0) ::close(fd);
   }
 
@@ -99,34 +100,34 @@ struct WorkbookWriter::State {
     ++sheets;
     std::string name(kSheetName);
     if (sheets > 1) name += " (" + std::to_string(sheets) + ")";
-    sheet = workbook_add_worksheet(workbook, name.c_str());
+    sheet = lxw.workbook_add_worksheet(workbook, name.c_str());
     if (sheet == nullptr) throw_library_error(errno);
     rows_on_sheet = 0;
-    check(worksheet_set_column(sheet, kOrderColumn, kOrderColumn, 6, nullptr));
-    check(worksheet_set_column(sheet, kTimeColumn, kTimeColumn, 21, date_time));
-    check(worksheet_set_column(sheet, kNumberColumn, kNumberColumn, 9, text));
-    check(worksheet_set_column(sheet, kModeColumn, kModeColumn, 11, nullptr));
-    check(worksheet_set_column(sheet, kFirstVerdictColumn, kDuplicateColumn, 9, nullptr));
+    check(lxw.worksheet_set_column(sheet, kOrderColumn, kOrderColumn, 6, nullptr));
+    check(lxw.worksheet_set_column(sheet, kTimeColumn, kTimeColumn, 21, date_time));
+    check(lxw.worksheet_set_column(sheet, kNumberColumn, kNumberColumn, 9, text));
+    check(lxw.worksheet_set_column(sheet, kModeColumn, kModeColumn, 11, nullptr));
+    check(lxw.worksheet_set_column(sheet, kFirstVerdictColumn, kDuplicateColumn, 9, nullptr));
     if (columns.size() > kDuplicateColumn + 1) {
-      check(worksheet_set_column(sheet, kDuplicateColumn + 1,
-                                 static_cast<lxw_col_t>(columns.size() - 1), 36, nullptr));
+      check(lxw.worksheet_set_column(sheet, kDuplicateColumn + 1,
+                                     static_cast<lxw_col_t>(columns.size() - 1), 36, nullptr));
     }
     for (std::size_t column = 0; column < columns.size(); ++column) {
-      check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
-                                   columns[column].c_str(), header));
+      check(lxw.worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
+                                       columns[column].c_str(), header));
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    lxw.worksheet_freeze_panes(sheet, 1, 0);
     // Printed across, every column on the page's width, the header on each page.
-    worksheet_set_landscape(sheet);
-    worksheet_fit_to_pages(sheet, 1, 0);
-    check(worksheet_repeat_rows(sheet, 0, 0));
-    worksheet_gridlines(sheet, LXW_SHOW_ALL_GRIDLINES);
+    lxw.worksheet_set_landscape(sheet);
+    lxw.worksheet_fit_to_pages(sheet, 1, 0);
+    check(lxw.worksheet_repeat_rows(sheet, 0, 0));
+    lxw.worksheet_gridlines(sheet, LXW_SHOW_ALL_GRIDLINES);
   }
 
   // The filter covers the header and every row of the sheet.
   void finish_sheet() {
-    check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows_on_sheet),
-                               static_cast<lxw_col_t>(columns.size() - 1)));
+    check(lxw.worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows_on_sheet),
+                                   static_cast<lxw_col_t>(columns.size() - 1)));
   }
 };
 
@@ -142,14 +143,14 @@ WorkbookWriter::WorkbookWriter(std::size_t sheet_rows) : state_(std::make_unique
   options.tmpdir = s.folder.data();
   options.use_zip64 = LXW_TRUE;
   errno = 0;
-  s.workbook = workbook_new_opt(s.path_for_library.c_str(), &options);
+  s.workbook = s.lxw.workbook_new_opt(s.path_for_library.c_str(), &options);
   if (s.workbook == nullptr) throw_library_error(errno);
-  s.text = workbook_add_format(s.workbook);
-  format_set_num_format(s.text, "@");
-  s.date_time = workbook_add_format(s.workbook);
-  format_set_num_format(s.date_time, "yyyy-mm-dd hh:mm:ss");
-  s.header = workbook_add_format(s.workbook);
-  format_set_bold(s.header);
+  s.text = s.lxw.workbook_add_format(s.workbook);
+  s.lxw.format_set_num_format(s.text, "@");
+  s.date_time = s.lxw.workbook_add_format(s.workbook);
+  s.lxw.format_set_num_format(s.date_time, "yyyy-mm-dd hh:mm:ss");
+  s.header = s.lxw.workbook_add_format(s.workbook);
+  s.lxw.format_set_bold(s.header);
   s.start_sheet();
 }
 
@@ -169,36 +170,37 @@ void WorkbookWriter::append_row(const Entry& entry, std::string_view winning_num
   }
   const lxw_row_t row = static_cast<lxw_row_t>(++s.rows_on_sheet);
   errno = 0;
-  check(worksheet_write_number(s.sheet, row, kOrderColumn, static_cast<double>(order), nullptr));
+  check(s.lxw.worksheet_write_number(s.sheet, row, kOrderColumn, static_cast<double>(order),
+                                     nullptr));
 
   const std::time_t seconds = static_cast<std::time_t>(entry.time);
   std::tm local{};
   if (localtime_r(&seconds, &local) != nullptr) {
     lxw_datetime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                       local.tm_hour,        local.tm_min,     static_cast<double>(local.tm_sec)};
-    check(worksheet_write_datetime(s.sheet, row, kTimeColumn, &when, s.date_time));
+    check(s.lxw.worksheet_write_datetime(s.sheet, row, kTimeColumn, &when, s.date_time));
   }
 
   const std::string number(entry.number.data(), entry.number.size());
-  check(worksheet_write_string(s.sheet, row, kNumberColumn, number.c_str(), s.text));
-  check(worksheet_write_string(s.sheet, row, kModeColumn,
-                               entry.mode == Mode::kFamily ? "ファミリー" : "ビジネス", nullptr));
+  check(s.lxw.worksheet_write_string(s.sheet, row, kNumberColumn, number.c_str(), s.text));
+  check(s.lxw.worksheet_write_string(
+      s.sheet, row, kModeColumn, entry.mode == Mode::kFamily ? "ファミリー" : "ビジネス", nullptr));
   for (int k = 1; k <= kPrizeClasses; ++k) {
     const std::string_view word = verdict_word(entry.verdicts[k]);
     if (!word.empty()) {
-      check(worksheet_write_string(s.sheet, row,
-                                   static_cast<lxw_col_t>(kFirstVerdictColumn + k - 1),
-                                   std::string(word).c_str(), nullptr));
+      check(s.lxw.worksheet_write_string(s.sheet, row,
+                                         static_cast<lxw_col_t>(kFirstVerdictColumn + k - 1),
+                                         std::string(word).c_str(), nullptr));
     }
     if (entry.has_distances()) {
-      check(worksheet_write_number(s.sheet, row,
-                                   static_cast<lxw_col_t>(kFirstDistanceColumn + k - 1),
-                                   entry.distances[k], nullptr));
+      check(s.lxw.worksheet_write_number(s.sheet, row,
+                                         static_cast<lxw_col_t>(kFirstDistanceColumn + k - 1),
+                                         entry.distances[k], nullptr));
     }
   }
   if (duplicate_of != 0) {
-    check(worksheet_write_number(s.sheet, row, kDuplicateColumn, static_cast<double>(duplicate_of),
-                                 nullptr));
+    check(s.lxw.worksheet_write_number(s.sheet, row, kDuplicateColumn,
+                                       static_cast<double>(duplicate_of), nullptr));
   }
   if (s.columns.size() > kWinningNumbersColumn && !winning_numbers.empty()) {
     // Hand-edited number lines may hold control characters, which no cell of
@@ -207,7 +209,7 @@ void WorkbookWriter::append_row(const Entry& entry, std::string_view winning_num
     for (char& c : text) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
-    check(worksheet_write_string(s.sheet, row, kWinningNumbersColumn, text.c_str(), nullptr));
+    check(s.lxw.worksheet_write_string(s.sheet, row, kWinningNumbersColumn, text.c_str(), nullptr));
   }
 }
 
@@ -217,7 +219,7 @@ void WorkbookWriter::save(const std::string& path) {
   s.spent = true;
   s.finish_sheet();
   errno = 0;
-  const lxw_error closed = workbook_close(s.workbook);
+  const lxw_error closed = s.lxw.workbook_close(s.workbook);
   s.workbook = nullptr;
   check(closed);
 

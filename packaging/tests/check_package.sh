@@ -61,6 +61,7 @@ expected=(
   ./usr/share/tavelorin/sounds/win1.oga
   ./usr/share/tavelorin/sounds/win2.oga
   ./usr/share/tavelorin/sounds/loss.oga
+  ./usr/lib/tavelorin/modules/tavelorin-xlsxwriter.so
 )
 for size in "${sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png")
@@ -97,10 +98,16 @@ status=0
 grep -q '^000027 .*4等 あたり' "$work/found.out" || fail "tavelorin-check under a fresh HOME printed '$(cat "$work/found.out")'"
 grep -qF "$home/.local/share/tavelorin/number.dat" "$work/found.err" \
   || fail "tavelorin-check did not say it uses the data folder's number.dat: '$(cat "$work/found.err")'"
-# libcanberra is opened at the first sound, so Depends must name it by hand (above).
-if objdump -p "$root/usr/bin/tavelorin" | grep -q 'NEEDED.*libcanberra'; then
-  fail "usr/bin/tavelorin links libcanberra at start"
-fi
+# A workbook from the packaged checker: libxlsxwriter through the package's own module.
+"$root/usr/bin/tavelorin-check" -n "$work/number.dat" -o "$work/checked.xlsx" 000027 >/dev/null 2>&1 || true
+[ "$(head -c 2 "$work/checked.xlsx" 2>/dev/null)" = PK ] || fail "tavelorin-check -o checked.xlsx wrote no workbook"
+# libcanberra is opened at the first sound, so Depends must name it by hand (above);
+# libxlsxwriter (and libcrypto behind it) at the first workbook, through the module.
+for program in tavelorin tavelorin-check; do
+  if objdump -p "$root/usr/bin/$program" | grep -Eq 'NEEDED.*(libcanberra|libxlsxwriter|libcrypto)'; then
+    fail "usr/bin/$program links libcanberra, libxlsxwriter or libcrypto at start"
+  fi
+done
 for size in "${sizes[@]}"; do
   png=$root/usr/share/icons/hicolor/${size}x${size}/apps/tavelorin.png
   [ -f "$png" ] || continue
