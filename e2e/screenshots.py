@@ -10,6 +10,8 @@ with a number.dat of its own; each picture is cropped to one window with its tit
     main-business.png   business mode after a card typed from the ones place
     registration.png    the registration dialog with the numbers loaded
     record.png          照合記録 after a sitting in both modes and a 連番 set
+    record-numbers-changed.png  照合記録 after the winning numbers changed and a card checked
+    record-rechecked.png        照合記録 after 再照合
 
 Every step waits for what the window shows (through the accessibility bus, the verdict
 colours on a screenshot, and finally a picture that no longer changes), never for a fixed
@@ -41,6 +43,7 @@ from scenarios.common import (  # noqa: E402
     check_card,
 )
 from scenarios.record import RECORD_TITLE, RecordWindow  # noqa: E402
+from scenarios.record_numbers import change_numbers  # noqa: E402
 from screens import (  # noqa: E402
     DIALOG_TITLE,
     MAIN_TITLE,
@@ -175,6 +178,30 @@ def take_record(ctx, main, out):
     s.key("alt+n")  # the focus out of the table, so that no row shows selected
     pointer_away(s)
     save_window(s, RECORD_TITLE, os.path.join(out, "record.png"))
+    take_recheck(s, main, record, out)
+
+
+# Class 1's 123456 corrected to 123443: the card 123443 checked again is marked as the first
+# row under the new numbers; 再照合 makes every 123443 a class 1 hit.
+def take_recheck(s, main, record, out):
+    change_numbers(s, main, FAMILY_CARD, "43")
+    check_card(s, main, FAMILY_CARD)
+    eventually(lambda: len(record.rows()), RECORD_ROWS + 1, "the card under the new numbers")
+    # Made larger, as a user would, so that every row and the 重複 column show whole.
+    window = s.x_window(RECORD_TITLE)
+    s.xdotool("windowsize", str(window), "680", "400")
+    eventually(lambda: s.x_frame(window)[3] > 400, True, "the record window made larger")
+    s.key("alt+l")
+    eventually(record.window.is_active, True, "the record window active")
+    s.key("alt+n")
+    pointer_away(s)
+    save_window(s, RECORD_TITLE, os.path.join(out, "record-numbers-changed.png"))
+    s.key("alt+k")
+    s.answer(s.message_box(exclude=(RECORD_TITLE,)), "はい(Y)")
+    eventually(lambda: record.rows()[0][2], "あたり", "class 1 of the first row after 再照合")
+    s.key("alt+n")
+    pointer_away(s)
+    save_window(s, RECORD_TITLE, os.path.join(out, "record-rechecked.png"))
 
 
 def main():
