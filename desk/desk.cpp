@@ -35,13 +35,22 @@ void Desk::keep_drawing_in_force() {
 }
 
 DeskUpdate Desk::edit(std::string_view text) {
-  typed_ = text;
   if (mode_ == Mode::kFamily) {
+    typed_ = text;
     // The verdicts on screen belong to the number in the field, or to none.
     ClearVerdicts();
     return {};
   }
-  return check_business_digits();
+  // The first digit of a new card typed over the whole of the last one (its text
+  // selected when the focus came back to the field, after -1 or from the record
+  // window): the last card was counted and shown, and enters the record as a
+  // cleared one would. One digit left by deleting the others is the same card.
+  const bool replaced = text.size() == 1 && !typed_.empty() && !typed_.starts_with(text);
+  const std::size_t recorded = replaced ? record_business_card() : 0;
+  typed_ = text;
+  DeskUpdate update = check_business_digits();
+  update.recorded += recorded;
+  return update;
 }
 
 DeskUpdate Desk::go() {

@@ -69,7 +69,8 @@ class Desk {
 
   // The card field now holds `text` (CP932). Family mode: the verdicts and
   // distances blank. Business mode: the digits typed so far, ones place first, are
-  // checked; the first digit of a card counts it.
+  // checked; the first digit of a card counts it. A first digit typed over the
+  // card shown (one digit that does not begin its text) records that card.
   DeskUpdate edit(std::string_view text);
   // 実行 in family mode: checks the card in the field, counts it and records it.
   // クリア in business mode: records the card, then empties the field and the

@@ -246,6 +246,28 @@ TEST(Desk, StepScripts) {
            {"S9+1", "c13 c57 c13 o0", "42 1 0 1 3", {}, "連番 1枚、あたり なし"},
        },
        std::nullopt},
+      // Ours: a first digit typed over the whole card (its text selected when the
+      // focus came back to the field: after -1, or from the record window) records
+      // the card it replaces; the new card is not counted, as without クリア.
+      {"business: a card replaced by the first digit of the next",
+       {
+           {"M", "- - - -", "0 0 0 0 0", {}, "ビジネスモード"},
+           {"7", "x x x -", "1 0 0 0 0", {}, "１等 ２等 ３等 はずれ", "7"},
+           {"2", "x x x o", "1 0 0 0 1", {"win1"}, "結果 ４等 あたり", "27"},
+           {"-", "x x x o", "0 0 0 0 1", {}, "照合 0枚", "27"},
+           // Said is what changed: every class was decided before.
+           {"=5", "x x x x", "0 0 0 0 1", {"loss"}, "", "5"},
+           // 6 may still end 123456 and 3456.
+           {"=6", "- x - x", "0 0 0 0 1", {}, "", "6"},
+           // Deleted by hand: the next digit is no replacement, and 6 not recorded.
+           {"<", "- - - -", "0 0 0 0 1"},
+           {"7", "x x x -", "0 0 0 0 1", {}, "１等 ２等 ３等 はずれ", "7"},
+           {"2", "x x x o", "0 0 0 0 2", {"win1"}, "結果 ４等 あたり", "27"},
+           // One digit left by deleting the other is the same card.
+           {"<", "x x x -", "0 0 0 0 2", {}, "", "7"},
+           {"C", "- - - -", "0 0 0 0 2"},
+       },
+       Entries{"B ****27 xxxo/0", "B *****5 xxxx/0", "B *****7 xxx-/0"}},
       // "a7" records the 7 typed before the letter.
       {"business: no card without a digit; a letter leaves the digits typed",
        {

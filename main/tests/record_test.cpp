@@ -51,6 +51,41 @@ TEST_F(Record, AltLOpensTheWindowWhichFollowsTheCardsAndEscapeReturns) {
   expect_focus_in_edtNum_selected();
 }
 
+// Ours: in business mode the focus comes back to the card field with its text
+// selected after -1 and after the record window closes; the next digit typed
+// starts a new card over the last one, which the tallies counted and the record
+// keeps, once.
+TEST_F(Record, BusinessCardTypedOverEntersTheRecordOnce) {
+  QTest::mouseClick(form->btnMode, Qt::LeftButton);
+  type("72");
+  QTest::mouseClick(form->btnAll_1, Qt::LeftButton);
+  expect_focus_in_edtNum_selected();
+  type("5");
+  const tavelorin::Sitting& sitting = form->desk().sitting();
+  ASSERT_EQ(sitting.size(), 1u);
+  EXPECT_EQ(std::string(sitting.entry(0).number.data(), 6), "****27");
+
+  key(Qt::Key_L, Qt::AltModifier);
+  TfomRecord* window = form->record_window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(window->model().rowCount(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  expect_focus_in_edtNum_selected();
+  type("3");
+  ASSERT_EQ(sitting.size(), 2u);
+  EXPECT_EQ(std::string(sitting.entry(1).number.data(), 6), "*****5");
+  EXPECT_EQ(window->model().rowCount(), 2);
+
+  key(Qt::Key_Return);  // クリア
+  ASSERT_EQ(sitting.size(), 3u);
+  EXPECT_EQ(std::string(sitting.entry(2).number.data(), 6), "*****3");
+  key(Qt::Key_Return);  // nothing left to record
+  EXPECT_EQ(sitting.size(), 3u);
+  EXPECT_EQ(window->model().rowCount(), 3);
+}
+
 TEST_F(Record, NumberRunCountsInTheTalliesAndLeavesTheVerdictsAlone) {
   check("123443");  // the main window shows this card's verdicts
   const std::vector<std::string> shown = {verdict(1), verdict(2), verdict(3), verdict(4)};
