@@ -104,8 +104,8 @@ class Desk {
   const std::string& display() const { return display_; }
   const Shown& shown() const { return shown_; }
   const Sitting& sitting() const { return sitting_; }
-  // The record itself, for a test that writes entries of its own; they change no
-  // tally.
+  // The record itself: for the journal that restores and keeps it, and for a
+  // test that writes entries of its own. Neither changes a tally.
   Sitting& sitting() { return sitting_; }
 
  private:

@@ -12,6 +12,7 @@
 #include "platform/accessibility.h"
 #include "platform/activation.h"
 #include "platform/messages.h"
+#include "record/journal.h"
 #include "record_window/record_window.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
@@ -91,6 +92,20 @@ TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber* fomNumber,
 
 TfomMain::~TfomMain() = default;
 
+void TfomMain::keep_record(tavelorin::Journal& journal) {
+  journal_ = &journal;
+  journal.open(desk_.sitting());
+  // A write fails inside a step of the desk, on the keystroke's path: the message
+  // waits until the window shows that step.
+  journal.set_failure_handler([this] { later([this] { show_journal_message(); }); });
+}
+
+void TfomMain::show_journal_message() {
+  if (journal_ == nullptr) return;
+  const std::string message = journal_->take_message();
+  if (!message.empty()) ui::show_message(message);
+}
+
 void TfomMain::build_layout() {
   using namespace main_layout;
   set_caption(tavelorin::cp932(kCaption));
@@ -123,6 +138,7 @@ void TfomMain::FormActivate() {
   numbers_.ParseNumbers();
   desk_.numbers_loaded();
   if (fomRecord_) fomRecord_->numbers_loaded();
+  show_journal_message();  // once: the journal hands out its message once
 }
 
 void TfomMain::btnNumberClick() {

@@ -14,6 +14,9 @@
 
 class TfomNumber;
 class TfomRecord;
+namespace tavelorin {
+class Journal;
+}
 
 class TfomMain : public ui::Form {
  public:
@@ -27,6 +30,13 @@ class TfomMain : public ui::Form {
   // start-up time) and kept until the window's end.
   TfomMain(tavelorin::WinningNumbers& numbers, ui::SoundService& sound);
   ~TfomMain() override;
+
+  // The record goes on in `journal`, which outlives the window: the record it
+  // holds is restored into the desk's, and every change is written to it from
+  // now on. Its message (a journal set aside, or one that cannot be written)
+  // shows once, at the end of the load sequence; a write that fails later shows
+  // its message once, when the step that wrote is done. Before the first show.
+  void keep_record(tavelorin::Journal& journal);
 
   // Components, as the layout names them (owned by the window, as Qt children).
   ui::Label* lblMode = nullptr;
@@ -111,6 +121,7 @@ class TfomMain : public ui::Form {
   void show_columns();
   void show_mode_look();
   void correct_tally(int which);
+  void show_journal_message();
 
   tavelorin::WinningNumbers& numbers_;
   // The dialog, made on demand, and owned by this window from its first showing.
@@ -121,4 +132,5 @@ class TfomMain : public ui::Form {
   ui::SoundService& sound_;
   tavelorin::Desk desk_;
   std::unique_ptr<TfomRecord> fomRecord_;  // made when first opened
+  tavelorin::Journal* journal_ = nullptr;  // none: the record lasts as long as the window
 };

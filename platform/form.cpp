@@ -197,6 +197,11 @@ void Form::showEvent(QShowEvent* event) {
       this, [this, showing] { activate_showing(showing); }, Qt::QueuedConnection);
 }
 
+void Form::later(std::function<void()> action) {
+  QMetaObject::invokeMethod(
+      this, [action = std::move(action)] { detail::guard_event(action); }, Qt::QueuedConnection);
+}
+
 void Form::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;  // minimised

@@ -96,6 +96,11 @@ class Form : public QWidget {
   // while the window is not the active one; an edit's whole text is selected.
   void focus(QWidget* control);
 
+  // Runs `action` once the event in hand is done, on the GUI thread and inside
+  // the error guard: for what a handler learns in the middle of its work and
+  // may not answer there, as with a message box.
+  void later(std::function<void()> action);
+
   // Shows the form modally and returns its result (kResultOk / kResultCancel);
   // the other windows take no input meanwhile. Goes through the modal seam.
   int show_modal();

@@ -36,14 +36,6 @@ PerClass<std::optional<Verdict>> business_verdicts(const WinTailTable& win_tail,
 
 class Sitting;
 
-// Whether a record is kept beyond the program's run, for the summary line.
-enum class RecordKeeping {
-  kNoJournal,  // no journal was asked for (a test, a tool): nothing to say
-  kKept,       // every change is written to the journal
-  kNotKept,    // the journal cannot be written (a full disk, a read-only folder): memory only
-  kInUse,      // another program keeps the journal: this record is in memory only
-};
-
 // Told of every change of a record as it happens, so that a journal can keep it.
 class SittingLog {
  public:

@@ -38,6 +38,19 @@ bool Totals::any_win() const {
   return false;
 }
 
+std::string_view keeping_note(RecordKeeping keeping) {
+  switch (keeping) {
+    case RecordKeeping::kNoJournal:
+    case RecordKeeping::kKept:
+      break;
+    case RecordKeeping::kNotKept:
+      return "※記録をファイルに残せないため、この記録は終了すると消えます";
+    case RecordKeeping::kInUse:
+      return "※もう1つの Tavelorin が記録中のため、この記録は終了すると消えます";
+  }
+  return {};
+}
+
 DuplicateTracker::DuplicateTracker() : first_(zeroed_table()) {}
 
 std::uint32_t DuplicateTracker::first_order(const CardNumber& number, std::uint32_t order) {

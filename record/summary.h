@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "record/entry.h"
 
@@ -19,6 +20,18 @@ struct Totals {
   // Whether some class of some card was a hit.
   bool any_win() const;
 };
+
+// Whether a record is kept beyond the program's run, for the summary line.
+enum class RecordKeeping {
+  kNoJournal,  // no journal was asked for (a test, a tool): nothing to say
+  kKept,       // every change is written to the journal
+  kNotKept,    // the journal cannot be written (a full disk, a read-only folder): memory only
+  kInUse,      // another program keeps the journal: this record is in memory only
+};
+
+// What the summary line says of a record kept as `keeping` (UTF-8): empty while
+// it is kept, or when no journal was asked for.
+std::string_view keeping_note(RecordKeeping keeping);
 
 // Remembers the 順 of the first entry of each six-digit number, 000000 to 999999.
 // Its table is one 4-byte slot per number (4 MB), taken from the system as

@@ -209,6 +209,9 @@ void TfomRecord::show_summary() {
   const tavelorin::Sitting& sitting = desk_.sitting();
   std::string line = summary_line(sitting.totals());
   if (sitting.has_other_drawings()) line += tavelorin::cp932(kOtherNumbersRemark);
+  if (const std::string_view note = tavelorin::keeping_note(sitting.keeping()); !note.empty()) {
+    line += tavelorin::cp932("　") + tavelorin::cp932(note);
+  }
   lblSummary->set_text(line);
   // Offered while there is something to check again.
   btnRecheck->setEnabled(sitting.has_other_drawings());

@@ -47,9 +47,10 @@ void MainWindowTest::TearDown() {
   QDir::setCurrent(previous_directory);
 }
 
-void MainWindowTest::start() {
+void MainWindowTest::start(tavelorin::Journal* journal) {
   dialog = std::make_unique<TfomNumber>();
   form = std::make_unique<TfomMain>(numbers, *dialog, sound);
+  if (journal != nullptr) form->keep_record(*journal);
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -17,6 +17,7 @@
 #include "numbers/numbers.h"
 #include "platform/testing/recording_sound.h"
 #include "platform/testing/test_hooks.h"
+#include "record/journal.h"
 
 // The winning numbers most tests use, in field order (class 1, 1, 2, 3, 3, 4, 4, 4).
 // No number of classes 1 to 3 ends in 7; class 4 ends in 07, 27 and 43.
@@ -39,8 +40,9 @@ class MainWindowTest : public ::testing::Test, protected ui::TestHooks {
   void TearDown() override;
 
   // Creates both windows and shows the main one, which runs the load sequence;
-  // returns once the main window is active.
-  void start();
+  // returns once the main window is active. With `journal`, the window's record
+  // goes on in it (opened here).
+  void start(tavelorin::Journal* journal = nullptr);
 
   // Keys typed into the card-number field.
   void type(const char* keys);
