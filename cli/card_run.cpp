@@ -5,7 +5,7 @@
 namespace tavelorin {
 
 CardCounts::CardCounts(bool count_duplicates)
-    : count_duplicates_(count_duplicates), seen_(count_duplicates ? 1000000 / 64 + 1 : 0, 0) {}
+    : count_duplicates_(count_duplicates), seen_(count_duplicates ? kSeenWords : 0) {}
 
 Totals CardCounts::totals() const {
   Totals totals;
@@ -17,7 +17,9 @@ Totals CardCounts::totals() const {
   }
   if (count_duplicates_) {
     std::uint64_t distinct = 0;
-    for (const std::uint64_t word : seen_) distinct += static_cast<unsigned>(std::popcount(word));
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+      distinct += static_cast<unsigned>(std::popcount(seen_[i]));
+    }
     totals.duplicates = cards_ - distinct;
   }
   return totals;

@@ -9,6 +9,7 @@
 #include "cli/chunk_scan.h"
 #include "cli/hit_table.h"
 #include "cli/row_writers.h"
+#include "cli/zero_words.h"
 #include "record/summary.h"
 
 namespace tavelorin {
@@ -31,7 +32,7 @@ class CardCounts {
   bool count_duplicates_;
   // One bit per number 0..999999, set once it is checked: the cards that are
   // no duplicate are the bits set. Empty when duplicates are not counted.
-  std::vector<std::uint64_t> seen_;
+  ZeroWords seen_;
   std::uint64_t cards_ = 0;
   // Cards by the classes they hit (bit k-1 for class k), for the wins per
   // class; cards that hit nothing are not counted here.
@@ -53,24 +54,26 @@ class CardRun : public CardCounts {
   RowWriter& rows() { return rows_; }
 
   // Checks each card (1..999999) that `for_each_card` hands to the callback
-  // it is given, with its last four digits.
+  // it is given, with its last four digits and its place among them (from 0);
+  // for_each_card returns how many it handed over.
   template <typename ForEachCard>
   void check_each(ForEachCard for_each_card) {
     if (count_duplicates_) return check_each<true>(for_each_card);
     return check_each<false>(for_each_card);
   }
 
-  // Checks the lines of a regular file, bytes [begin, end) of `fd`, by
-  // `threads` threads at once, as long as they are six digits and an LF each
-  // (see ChunkScan); returns how many lines it checked, from `begin`. The
-  // rest, from begin + 7 * lines, is the caller's to read the plain way. Not
-  // for rows of every card: the rows are written here, by this thread, and
-  // the threads would only wait for it.
-  std::uint64_t check_file(int fd, off_t begin, off_t end, unsigned threads,
+  // Checks the lines of a regular file, bytes [begin, end) of `fd`, by this
+  // thread and `helpers` more at once, as long as they are six digits and an
+  // LF each (see ChunkScan); returns how many lines it checked, from `begin`.
+  // The rest, from begin + 7 * lines, is the caller's to read the plain way.
+  // Not for rows of every card: the rows are written here, by this thread,
+  // and the helpers would only wait for it.
+  std::uint64_t check_file(int fd, off_t begin, off_t end, unsigned helpers,
                            std::size_t chunk_bytes) {
     static_assert(!RowWriter::kMissRows);
     ChunkScan scan(fd, begin, end, win_no_, hit_table_, RowWriter::kHitRows,
-                   RowWriter::kTextColumns, count_duplicates_, threads, chunk_bytes);
+                   RowWriter::kTextColumns, count_duplicates_ ? seen_.data() : nullptr, helpers,
+                   chunk_bytes);
     std::uint64_t lines = 0;
     while (const ChunkResult* chunk = scan.next()) {
       if (!chunk->simple) break;
@@ -90,41 +93,44 @@ class CardRun : public CardCounts {
       for (std::size_t k = 0; k < cards_of_hits_.size(); ++k)
         cards_of_hits_[k] += chunk->cards_of_hits[k];
     }
-    if (count_duplicates_) scan.merge_seen(seen_);
+    scan.merge_seen();
     return lines;
   }
 
   // Checks the cards first .. first + count - 1 (all 1..999999).
   void check(std::int32_t first, std::int32_t count) {
     check_each([&](auto check_one) {
-      for (std::int32_t card = first; card < first + count; ++card) check_one(card, card % 10000);
+      for (std::int32_t i = 0; i < count; ++i) check_one(first + i, (first + i) % 10000, i);
+      return static_cast<std::size_t>(count);
     });
   }
 
  private:
-  // One loop for each row policy, with or without the seen marks. The count of
-  // cards lives in a local for the while, where the loop keeps it in a
-  // register: a counter in memory would make each card wait for the store of
-  // the one before.
+  // One loop for each row policy, with or without the seen marks. A card's 順
+  // comes from its place, not from a counter that the loop would keep in
+  // memory (the seen marks are stores of the same type): each card would wait
+  // for the store of the one before.
   template <bool kSeen, typename ForEachCard>
   void check_each(ForEachCard& for_each_card) {
-    std::uint64_t cards = cards_;
+    const std::uint64_t before = cards_;
     std::uint64_t* const seen = seen_.data();
-    for_each_card([&](std::int32_t card, std::int32_t last_four) {
-      ++cards;
-      const std::uint8_t hits = hit_table_.hits(card, last_four);
-      if constexpr (kSeen) {
-        seen[static_cast<std::uint32_t>(card) / 64] |= std::uint64_t{1}
-                                                       << (static_cast<std::uint32_t>(card) % 64);
-      }
-      if (hits != 0) [[unlikely]] {
-        ++cards_of_hits_[hits];
-        if constexpr (RowWriter::kHitRows) rows_.row(card, cards);
-      } else if constexpr (RowWriter::kMissRows) {
-        rows_.row(card, cards);
-      }
-    });
-    cards_ = cards;
+    const std::size_t checked =
+        for_each_card([&, before](std::int32_t card, std::int32_t last_four, std::size_t index)
+                          [[gnu::always_inline]] {
+                            const std::uint8_t hits = hit_table_.hits(card, last_four);
+                            if constexpr (kSeen) {
+                              const auto number = static_cast<std::uint32_t>(card);
+                              seen[number / 64] |= std::uint64_t{1} << (number % 64);
+                            }
+                            if (hits != 0) [[unlikely]] {
+                              ++cards_of_hits_[hits];
+                              if constexpr (RowWriter::kHitRows)
+                                rows_.row(card, before + index + 1);
+                            } else if constexpr (RowWriter::kMissRows) {
+                              rows_.row(card, before + index + 1);
+                            }
+                          });
+    cards_ = before + checked;
   }
 
   const WinNoTable& win_no_;

@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/line_reader.h"
+#include "cli/six_digit_lines.h"
 #include "cli/text_format.h"
 
 namespace tavelorin {
-
 ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
-                     const HitTable& hit_table, bool list_hits, bool text_columns, bool mark_seen,
-                     unsigned threads, std::size_t chunk_bytes)
+                     const HitTable& hit_table, bool list_hits, bool text_columns,
+                     std::uint64_t* seen, unsigned helpers, std::size_t chunk_bytes)
     : fd_(fd),
       begin_(begin),
       chunk_bytes_(chunk_bytes),
@@ -22,19 +21,21 @@ ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
       hit_table_(hit_table),
       list_hits_(list_hits),
       text_columns_(text_columns),
-      mark_seen_(mark_seen),
-      window_(2 * threads),
+      seen_(seen),
+      window_(kSlotsPerThread * (helpers + 1)),
       slots_(window_),
       done_(window_, false),
-      seen_(threads) {
+      helpers_(helpers) {
+  caller_.buffer.reset(new char[chunk_bytes_ + kSixDigitLinesRoom]);
   try {
-    for (unsigned t = 0; t < threads; ++t) {
-      if (mark_seen_) seen_[t].assign(1000000 / 64 + 1, 0);
-      threads_.emplace_back(&ChunkScan::work, this, t);
+    for (Worker& helper : helpers_) {
+      helper.buffer.reset(new char[chunk_bytes_ + kSixDigitLinesRoom]);
+      if (seen_ != nullptr) helper.seen = ZeroWords(kSeenWords);
+      threads_.emplace_back(&ChunkScan::help, this, std::ref(helper));
     }
-  } catch (...) {  // no thread to be had (a limit on processes), or no memory
-    stop();
-    throw;
+  } catch (...) {
+    // No thread to be had (a limit on processes), or no memory: the threads
+    // started so far do the work, with the caller's.
   }
 }
 
@@ -45,103 +46,125 @@ void ChunkScan::stop() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  slot_freed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
 const ChunkResult* ChunkScan::next() {
   std::unique_lock lock(mutex_);
-  if (taken_ > 0) {  // the caller is done with the one before: its slot is free
-    done_[(taken_ - 1) % window_] = false;
-    changed_.notify_all();
+  if (released_ < taken_) {  // the caller is done with the one before: its slot is free
+    done_[released_ % window_] = false;
+    ++released_;
+    slot_freed_.notify_one();
   }
-  if (taken_ == chunks_) return nullptr;
-  const std::size_t slot = taken_ % window_;
-  changed_.wait(lock, [&] { return done_[slot]; });
-  ++taken_;
-  return &slots_[slot];
-}
-
-void ChunkScan::merge_seen(std::vector<std::uint64_t>& seen) {
-  for (const std::vector<std::uint64_t>& marks : seen_) {
-    for (std::size_t i = 0; i < marks.size() && i < seen.size(); ++i) seen[i] |= marks[i];
-  }
-}
-
-void ChunkScan::work(unsigned thread) {
-  // Eight bytes more, read as the last line's eighth byte.
-  std::vector<char> buffer(chunk_bytes_ + sizeof(std::uint64_t), 0);
-  std::uint64_t* const seen = mark_seen_ ? seen_[thread].data() : nullptr;
   for (;;) {
-    std::size_t chunk;
-    {
-      std::unique_lock lock(mutex_);
-      // A chunk is handed out only when its slot is free: the caller has taken
-      // the chunk that used it before.
-      changed_.wait(lock, [&] {
-        return stop_ || handed_out_ == chunks_ || handed_out_ < taken_ + window_ - 1;
-      });
-      if (stop_ || handed_out_ == chunks_) return;
-      chunk = handed_out_++;
+    if (taken_ == chunks_) return nullptr;
+    const std::size_t slot = taken_ % window_;
+    if (done_[slot]) {
+      ++taken_;
+      return &slots_[slot];
     }
-    ChunkResult& result = slots_[chunk % window_];
-    result.simple = false;  // what the slot held before is done with; its room is kept
-    result.cards = 0;
-    result.cards_of_hits = {};
-    result.hit_cards.clear();
-    result.text_columns.clear();
-    std::size_t got = 0;
-    const off_t at = begin_ + static_cast<off_t>(chunk * chunk_bytes_);
-    while (got < chunk_bytes_) {
-      const ssize_t read =
-          ::pread(fd_, buffer.data() + got, chunk_bytes_ - got, at + static_cast<off_t>(got));
-      if (read > 0) {
-        got += static_cast<std::size_t>(read);
-      } else if (read == 0 || errno != EINTR) {
-        break;
-      }
-    }
-    if (got % 7 == 0 && (got == chunk_bytes_ || chunk + 1 == chunks_)) {
-      scan(buffer.data(), got, seen, result);
-    }
-    {
-      const std::lock_guard lock(mutex_);
+    if (may_hand_out()) {  // check one more chunk here while the next is in work
+      const std::size_t chunk = handed_out_++;
+      lock.unlock();
+      check_chunk(chunk, caller_, seen_);
+      lock.lock();
       done_[chunk % window_] = true;
+      continue;
     }
-    changed_.notify_all();
+    // The next chunk is with a helper, and no other may be handed out.
+    chunk_done_.wait(lock);
+  }
+}
+
+void ChunkScan::merge_seen() {
+  stop();  // no helper marks any more
+  if (seen_ == nullptr) return;
+  for (const Worker& helper : helpers_) {
+    for (std::size_t i = 0; i < helper.seen.size(); ++i) seen_[i] |= helper.seen[i];
+  }
+}
+
+void ChunkScan::help(Worker& worker) {
+  std::uint64_t* const seen = seen_ != nullptr ? worker.seen.data() : nullptr;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    slot_freed_.wait(lock, [&] { return stop_ || handed_out_ == chunks_ || may_hand_out(); });
+    if (stop_ || handed_out_ == chunks_) return;
+    const std::size_t chunk = handed_out_++;
+    lock.unlock();
+    check_chunk(chunk, worker, seen);
+    lock.lock();
+    done_[chunk % window_] = true;
+    chunk_done_.notify_one();  // the caller, if it waits
+  }
+}
+
+void ChunkScan::check_chunk(std::size_t chunk, Worker& worker, std::uint64_t* seen) {
+  // The slot is this chunk's alone until it is marked done: the chunk that
+  // used it before has been released.
+  ChunkResult& result = slots_[chunk % window_];
+  result.simple = false;
+  result.cards = 0;
+  result.cards_of_hits = {};
+  result.hit_cards.clear();  // their room is kept
+  result.text_columns.clear();
+  std::size_t got = 0;
+  const off_t at = begin_ + static_cast<off_t>(chunk * chunk_bytes_);
+  while (got < chunk_bytes_) {
+    const ssize_t read =
+        ::pread(fd_, worker.buffer.get() + got, chunk_bytes_ - got, at + static_cast<off_t>(got));
+    if (read > 0) {
+      got += static_cast<std::size_t>(read);
+    } else if (read == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  std::memset(worker.buffer.get() + got, 0, kSixDigitLinesRoom);  // read past the lines
+  if (got % 7 == 0 && (got == chunk_bytes_ || chunk + 1 == chunks_)) {
+    scan(worker.buffer.get(), got, seen, result);
   }
 }
 
 void ChunkScan::scan(const char* bytes, std::size_t size, std::uint64_t* seen,
                      ChunkResult& result) const {
   const std::size_t lines = size / 7;
-  for (std::size_t i = 0; i < lines; ++i) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + 7 * i, sizeof word);
-    const SixDigitLine line = six_digit_line(word);
-    if (line.card == 0) return;  // not simple
-    const std::uint8_t hits = hit_table_.hits(line.card, line.last_four);
-    if (seen != nullptr) {
-      const auto card = static_cast<std::uint32_t>(line.card);
-      seen[card / 64] |= std::uint64_t{1} << (card % 64);
-    }
-    if (hits != 0) [[unlikely]] {
-      ++result.cards_of_hits[hits];
-      if (list_hits_) {
-        HitCard hit{static_cast<std::uint32_t>(i), line.card, check_card(win_no_, line.card), 0};
-        if (text_columns_) {
-          char room[kTextRowRoom];
-          result.text_columns.append(
-              room, put_text_row_columns(room, six_digit_number(line.card), hit.check));
-          hit.columns_end = static_cast<std::uint32_t>(result.text_columns.size());
-        }
-        result.hit_cards.push_back(hit);
-      }
-    }
-  }
+  const std::size_t checked = seen != nullptr ? scan_lines<true>(bytes, lines, seen, result)
+                                              : scan_lines<false>(bytes, lines, seen, result);
+  if (checked < lines) return;  // not simple
   result.cards = lines;
   result.simple = true;
+}
+
+template <bool kSeen>
+std::size_t ChunkScan::scan_lines(const char* bytes, std::size_t lines, std::uint64_t* seen,
+                                  ChunkResult& result) const {
+  const HitTable& hit_table = hit_table_;
+  return visit_six_digit_lines(
+      bytes, lines,
+      [&](std::int32_t card, std::int32_t last_four, std::size_t index) [[gnu::always_inline]] {
+        const std::uint8_t hits = hit_table.hits(card, last_four);
+        if constexpr (kSeen) {
+          const auto number = static_cast<std::uint32_t>(card);
+          seen[number / 64] |= std::uint64_t{1} << (number % 64);
+        }
+        if (hits != 0) [[unlikely]]
+          add_hit(static_cast<std::uint32_t>(index), card, hits, result);
+      });
+}
+
+void ChunkScan::add_hit(std::uint32_t index, std::int32_t card, std::uint8_t hits,
+                        ChunkResult& result) const {
+  ++result.cards_of_hits[hits];
+  if (!list_hits_) return;
+  HitCard hit{index, card, check_card(win_no_, card), 0};
+  if (text_columns_) {
+    char room[kTextRowRoom];
+    result.text_columns.append(room, put_text_row_columns(room, six_digit_number(card), hit.check));
+    hit.columns_end = static_cast<std::uint32_t>(result.text_columns.size());
+  }
+  result.hit_cards.push_back(hit);
 }
 
 }  // namespace tavelorin

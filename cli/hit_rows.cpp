@@ -54,9 +54,6 @@ std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
   return 0;
 }
 
-FirstRows::FirstRows()
-    : first_(static_cast<std::uint64_t*>(std::calloc(kCards, sizeof(std::uint64_t)))) {
-  if (!first_) throw std::bad_alloc();
-}
+FirstRows::FirstRows() : first_(kCards) {}
 
 }  // namespace tavelorin

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/zero_words.h"
 #include "numbers/numbers.h"
 
 namespace tavelorin {
@@ -51,17 +52,14 @@ class FirstRows {
   // The 順 of the first row of `card`, or 0 when it has none yet, in which case
   // `order` (> 0) is remembered as that first.
   std::uint64_t first_order(std::int32_t card, std::uint64_t order) {
-    std::uint64_t& first = first_.get()[card];
+    std::uint64_t& first = first_[static_cast<std::size_t>(card)];
     if (first != 0) return first;
     first = order;
     return 0;
   }
 
  private:
-  struct Free {
-    void operator()(std::uint64_t* table) const { std::free(table); }
-  };
-  std::unique_ptr<std::uint64_t, Free> first_;
+  ZeroWords first_;
 };
 
 }  // namespace tavelorin

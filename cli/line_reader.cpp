@@ -22,23 +22,26 @@ LineReader::LineReader(int fd, std::function<void()> before_wait, std::function<
     : fd_(fd),
       before_wait_(std::move(before_wait)),
       arrived_(std::move(arrived)),
-      buffer_(kBufferBytes + sizeof(std::uint64_t)) {}
+      buffer_(new char[kBufferBytes + kSixDigitLinesRoom]) {
+  std::memset(buffer_.get(), 0, kSixDigitLinesRoom);
+}
 
 bool LineReader::fill() {
   if (at_end_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (before_wait_) before_wait_();
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, kBufferBytes - end_);
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, kBufferBytes - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      std::memset(buffer_.get() + end_, 0, kSixDigitLinesRoom);  // read past the lines
       if (arrived_) arrived_();
       if (at_start_) {
-        const std::string_view head(buffer_.data(), end_);
+        const std::string_view head(buffer_.get(), end_);
         // A part of the mark may come alone (a pipe written byte by byte): wait for the rest.
         if (head.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(head)) continue;
         at_start_ = false;
@@ -62,7 +65,7 @@ bool LineReader::next(Line& line) {
       skip_lf_ = false;
       if (buffer_[begin_] == '\n') ++begin_;
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const std::size_t available = end_ - begin_;
     const char* lf =
         static_cast<const char*>(std::memchr(start + scanned, '\n', available - scanned));
@@ -90,7 +93,7 @@ bool LineReader::next(Line& line) {
       // The last line, without an end.
       too_long = too_long || end_ - begin_ > kMaxItemLineBytes;
       line.text =
-          too_long ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
+          too_long ? std::string_view() : std::string_view(buffer_.get() + begin_, end_ - begin_);
       line.too_long = too_long;
       line.number = ++number_;
       begin_ = end_;

@@ -5,43 +5,18 @@
 // and dropped, and the line is reported as too long, however long it is. A UTF-8
 // byte order mark at the start of the stream (lists saved by Notepad or a
 // spreadsheet) is no part of the first line.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cli/six_digit_lines.h"
+
 namespace tavelorin {
-
-// A line of six digits: the number they spell and its last four digits.
-struct SixDigitLine {
-  std::int32_t card = 0;  // 0 when the bytes are no such line
-  std::int32_t last_four = 0;
-};
-
-// The first seven bytes of `bytes` (in memory order, most significant digit
-// first) read as six ASCII digits and an LF. Eight bytes at a time, as in a
-// SIMD register: a byte b is a digit when neither b - '0' nor b + ('9' ^ 0x7F)
-// reaches its top bit, and an LF when neither b - '\n' nor b + ('\n' ^ 0x7F)
-// does. A byte that fails sets its own top bit; the borrow or carry it may pass
-// upwards cannot hide that, and the eighth byte's own is never looked at.
-inline SixDigitLine six_digit_line(std::uint64_t bytes) {
-  static_assert(std::endian::native == std::endian::little);
-  const std::uint64_t below = bytes - 0x000A303030303030;
-  const std::uint64_t above = bytes + 0x0075464646464646;
-  if (((below | above) & 0x0080808080808080) != 0) return {};
-  // Digits 0..9 in bytes 2..7 (bytes 0 and 1 zero: leading zeros), then pairs
-  // and fours (the first two digits in the low half, the last four in the
-  // high half), then all joined.
-  std::uint64_t x = (below & 0x0000FFFFFFFFFFFF) << 16;
-  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FF;
-  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFF;
-  const auto last_four = static_cast<std::int32_t>(x >> 32);
-  return {static_cast<std::int32_t>(x) * 10000 + last_four, last_four};
-}
 
 // Far above any item; an item line of more is no item.
 inline constexpr std::size_t kMaxItemLineBytes = 4096;
@@ -73,25 +48,19 @@ class LineReader {
   bool next(Line& line);
 
   // The usual lines, six ASCII digits and an LF each, taken straight from the
-  // buffer: visit(card, last_four) for each, the number they spell
-  // (1..999999) and its last four digits, up to the first line of any other
-  // kind (000000 too), which next() then reads.
+  // buffer: visit(card, last_four, index) for each, the number they spell
+  // (1..999999), its last four digits and the line's place among those taken
+  // now (from 0), up to the first line of any other kind (000000 too), which
+  // next() then reads. Returns how many it took.
   template <typename Visit>
-  void take_six_digit_lines(Visit visit) {
-    if (skip_lf_) return;
-    // Locals, so that the loop keeps them in registers whatever visit writes.
-    const char* const start = buffer_.data() + begin_;
-    const char* const end = buffer_.data() + end_;
-    const char* line = start;
-    for (; end - line >= 7; line += 7) {
-      std::uint64_t bytes;  // the buffer has room past end_ for these eight
-      std::memcpy(&bytes, line, sizeof bytes);
-      const SixDigitLine six = six_digit_line(bytes);
-      if (six.card == 0) break;
-      visit(six.card, six.last_four);
-    }
-    begin_ += static_cast<std::size_t>(line - start);
-    number_ += static_cast<std::size_t>(line - start) / 7;
+  std::size_t take_six_digit_lines(Visit&& visit) {
+    if (skip_lf_) return 0;
+    // The buffer has room past end_ for the decoder's reads.
+    const std::size_t lines = visit_six_digit_lines(buffer_.get() + begin_, (end_ - begin_) / 7,
+                                                    std::forward<Visit>(visit));
+    begin_ += 7 * lines;
+    number_ += lines;
+    return lines;
   }
 
  private:
@@ -100,8 +69,8 @@ class LineReader {
   int fd_;
   std::function<void()> before_wait_;
   std::function<void()> arrived_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
+  std::unique_ptr<char[]> buffer_;  // written only as read into
+  std::size_t begin_ = 0;           // unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   bool skip_lf_ = false;  // the last line ended at a CR: an LF right after belongs to it
   bool at_end_ = false;

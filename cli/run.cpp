@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <variant>
 
@@ -63,6 +62,15 @@ class Messages {
 std::string sentence(const Error& error) { return utf8_from_cp932(error.message()) + "."; }
 
 std::int64_t system_clock() { return std::time(nullptr); }
+
+// The processors this program may run on (its affinity: taskset, a container's
+// cpuset), which may be fewer than the machine has; at least 1.
+unsigned processors_available() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
 
 // A run's cards with the row policy of its plan, chosen once.
 using AnyCardRun =
@@ -172,31 +180,25 @@ class Runner {
   // the descriptor's offset on: how many were checked; the descriptor is left
   // at the next line.
   std::uint64_t check_in_parallel(int fd) {
-    constexpr std::size_t kChunkBytes = 7 * 32 * 1024;
+    constexpr std::size_t kChunkBytes = 7 * 32 * 1024;  // the buffer stays in a core's cache
     struct stat status = {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-    const unsigned threads = streams_.threads != 0
-                                 ? streams_.threads
-                                 : std::min(std::thread::hardware_concurrency(), 4u);
+    const unsigned threads =
+        streams_.threads != 0 ? streams_.threads : std::min(processors_available(), 4u);
     const std::size_t chunk = streams_.chunk_bytes != 0 ? streams_.chunk_bytes : kChunkBytes;
     const off_t begin = ::lseek(fd, 0, SEEK_CUR);
     if (threads < 2 || begin < 0 || status.st_size - begin < static_cast<off_t>(2 * chunk))
       return 0;
     set_time();  // a file's lines are all there at once
-    std::uint64_t lines = 0;
-    try {
-      lines = std::visit(
-          [&](auto& cards) -> std::uint64_t {
-            if constexpr (std::remove_reference_t<decltype(cards)>::kEveryCardARow) {
-              return 0;
-            } else {
-              return cards.check_file(fd, begin, status.st_size, threads, chunk);
-            }
-          },
-          cards_);
-    } catch (const std::system_error&) {
-      return 0;  // no threads to be had: the plain way, from the start
-    }
+    const std::uint64_t lines = std::visit(
+        [&](auto& cards) -> std::uint64_t {
+          if constexpr (std::remove_reference_t<decltype(cards)>::kEveryCardARow) {
+            return 0;
+          } else {
+            return cards.check_file(fd, begin, status.st_size, threads - 1, chunk);
+          }
+        },
+        cards_);
     ::lseek(fd, begin + static_cast<off_t>(7 * lines), SEEK_SET);
     return lines;
   }
@@ -211,7 +213,8 @@ class Runner {
       for (;;) {
         std::visit(
             [&](auto& cards) {
-              cards.check_each([&](auto check_one) { reader.take_six_digit_lines(check_one); });
+              cards.check_each(
+                  [&](auto check_one) { return reader.take_six_digit_lines(check_one); });
             },
             cards_);
         if (!reader.next(line)) break;

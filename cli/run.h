@@ -20,8 +20,8 @@ struct Streams {
   int errors = 2;
   std::int64_t (*clock)() = nullptr;  // null: the system's
   // A regular file of six-digit lines is checked by this many threads at once
-  // (0: one a core, at most 4), a chunk of this many bytes each (0: the default;
-  // a multiple of 7).
+  // (0: one a processor the program may run on, at most 4), a chunk of this
+  // many bytes each (0: the default; a multiple of 7).
   unsigned threads = 0;
   std::size_t chunk_bytes = 0;
 };

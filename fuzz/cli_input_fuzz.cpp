@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   for (;;) {
     std::vector<std::int32_t> fast;
-    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four) {
+    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four, std::size_t) {
       require(last_four == card % 10000);
       fast.push_back(card);
     });

@@ -28,7 +28,7 @@ Read read_all(const std::string& bytes) {
   LineReader::Line line;
   std::uint64_t number = 0;
   for (;;) {
-    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four) {
+    reader.take_six_digit_lines([&](std::int32_t card, std::int32_t last_four, std::size_t) {
       EXPECT_EQ(last_four, card % 10000);
       const std::string digits = std::to_string(card);
       read.lines.push_back(std::string(6 - digits.size(), '0') + digits);
