@@ -61,12 +61,17 @@ bench-startup: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_bare_window startup_timer
 	@/usr/bin/python3 bench/startup_bench.py --build $(BUILD) --runs $(RUNS)
 
-# Resident memory after 10^3 and after 10^5 cards typed into the real window, in
-# each mode (SOAK_CARDS="FIRST LAST" for other counts).
+# Memory a recorded card costs after 10^3 and after 10^5 cards typed into the real
+# window with the record window open, consecutive and random numbers, in each mode
+# (SOAK_CARDS="FIRST LAST" for other counts; SOAK_PAINT_EVERY=8 runs the event loop
+# after every 8th card only, for a faster run). bench/soak.cpp says how it is measured.
 SOAK_CARDS ?= 1000 100000
+SOAK_PAINT_EVERY ?= 1
+export SOAK_PAINT_EVERY
 soak: build
-	@$(BUILD)/bench/tavelorin_soak family $(SOAK_CARDS)
-	@$(BUILD)/bench/tavelorin_soak business $(SOAK_CARDS)
+	@printf '%-9s %-12s %7s %8s %8s %12s\n' mode numbers cards 'RSS MB' B/card 'heap B/card'
+	@for mode in family business; do for numbers in consecutive random; do \
+	  $(BUILD)/bench/tavelorin_soak $$mode $$numbers $(SOAK_CARDS) || exit 1; done; done
 
 # One business-mode keystroke with the desktop's sound service, without a sound
 # server and with a private PulseAudio server (null sink).
