@@ -2,8 +2,9 @@
 registration dialog mid-sitting, the row where they changed marked and the summary line's
 remark, then 再照合 and はい."""
 
+import screen_reader
 from harness.accessible import Atspi, has_state, text_of
-from harness.waiting import eventually
+from harness.waiting import Failure, Skip, eventually
 from scenarios.common import check_card, expect
 from scenarios.record import RECORD_TITLE, SITTING_ROWS, open_record, type_sitting
 from scenarios.registry import scenario
@@ -97,3 +98,39 @@ def record_rechecked(ctx):
     expect(main.tallies(), tallies, "the main window's tallies after 再照合")
     expect(main.verdicts(), verdicts, "the main window's verdicts after 再照合")
     ctx.no_message_box()
+
+
+@scenario(timeout=600, resource_lock="orca")
+def orca_numbers_changed_mark(ctx):
+    """Orca reads the row where the winning numbers changed with its mark: 当選番号変更 before
+    its 順, then its cells."""
+    if not screen_reader.available():
+        raise Skip("Orca is not installed (scripts/install-deps.sh installs it)")
+    s = ctx.session
+    orca = screen_reader.ScreenReader(s)
+    try:
+        main = ctx.start_main()
+        check_card(s, main, "100100")
+        eventually(lambda: main.tallies()[0], "1", "the first card checked")
+        change_numbers(s, main, "777743", "48")
+        for checked, card in enumerate(("777743", "100100"), 2):
+            check_card(s, main, card)
+            eventually(lambda: main.tallies()[0], str(checked), f"{card} under the new numbers")
+        record = open_record(s)
+        eventually(
+            lambda: has_state(record.table(), Atspi.StateType.FOCUSED), True, "focus in the table"
+        )
+        orca.wait_quiet()
+        s.key("ctrl+End")
+        orca.wait_quiet()
+        since = orca.mark()
+        s.key("Up")  # onto the row where the numbers changed
+        eventually(lambda: "777743." in orca.spoken(since), True, "the marked row read")
+        orca.wait_quiet()
+        said = orca.spoken(since)
+        cells = ["当選番号変更 2.", "777743.", "あたり.", "はずれ 5."]
+        missing = [cell for cell in cells if cell not in said]
+        if missing:
+            raise Failure(f"Orca read the row without {missing}: it said {said}")
+    finally:
+        orca.close()
