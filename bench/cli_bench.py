@@ -3,9 +3,12 @@
 The input is 10^7 random six-digit cards, one per line (70 MB), made here and read
 once so that it sits in the page cache. Each round runs `wc -l`, `--summary` and
 `--hits` on it, interleaved, so that a busy machine slows all alike; the table gives
-the medians and their ratio to `wc -l`, and each command's peak resident memory. Then
-the peak memory of 10^6 against 10^7 cards, and the resident memory of a full `--csv`
-of 10^6 cards sampled while it streams.
+the medians of the wall time and of the CPU time (user + system, all threads) and
+their ratios to `wc -l`'s, and each command's peak resident memory. The load of the
+machine is printed before and after: on a busy one the wall times say little, the
+CPU times more. Then the peak memory of 10^6 against 10^7 cards, the resident
+memory of a full `--csv` of 10^6 cards sampled while it streams, and, where perf is
+installed, where the time of `--summary` and `--hits` goes.
 
   bench/cli_bench.py BUILD_DIR [--runs N]
 """
@@ -13,6 +16,7 @@ of 10^6 cards sampled while it streams.
 import argparse
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import tempfile
@@ -36,13 +40,45 @@ def make_cards(path, count):
 
 
 def timed(command, cwd):
-    """Wall time of one run, output thrown away."""
-    start = time.perf_counter()
-    status = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL).returncode
-    elapsed = time.perf_counter() - start
-    if status not in (0, 1):
-        raise SystemExit(f"{command} ended with {status}")
-    return elapsed
+    """Wall time and CPU time (user + system, every thread) of one run, output thrown away."""
+    with open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, cwd=cwd, stdout=devnull)
+        _, status, usage = os.wait4(process.pid, 0)
+        elapsed = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode not in (0, 1):
+        raise SystemExit(f"{command} ended with {process.returncode}")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def where_time_goes(command, cwd):
+    """The functions that took at least 2% of the samples of one run (perf), or None."""
+    if shutil.which("perf") is None:
+        return None
+    with tempfile.NamedTemporaryFile(suffix=".perf") as data:
+        recorded = subprocess.run(
+            ["perf", "record", "-q", "-F", "10000", "-o", data.name, "--"] + command,
+            cwd=cwd,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        if recorded.returncode not in (0, 1):
+            return None
+        report = subprocess.run(
+            ["perf", "report", "-i", data.name, "--stdio", "--sort", "sym", "--percent-limit", "2"],
+            capture_output=True,
+            text=True,
+        )
+    lines = [
+        line for line in report.stdout.splitlines() if line.strip() and not line.startswith("#")
+    ]
+    return [line if len(line) <= 110 else line[:107] + "..." for line in lines]
 
 
 def peak_rss(command, cwd):
@@ -96,21 +132,31 @@ def main():
             "--summary": [program, "--summary", "-f", big],
             "--hits": [program, "--hits", "-f", big],
         }
-        times = {name: [] for name in commands}
+        walls = {name: [] for name in commands}
+        cpus = {name: [] for name in commands}
+        load_before = load()
         for _ in range(args.runs):
             for name, command in commands.items():
-                times[name].append(timed(command, work))
-        anchor = statistics.median(times["wc -l"])
+                wall, cpu = timed(command, work)
+                walls[name].append(wall)
+                cpus[name].append(cpu)
+        wall_anchor = statistics.median(walls["wc -l"])
+        cpu_anchor = statistics.median(cpus["wc -l"])
         print(
             f"10^7 cards ({os.path.getsize(big) // 10**6} MB, page cache), {args.runs} rounds,"
-            f" {os.cpu_count()} cores"
+            f" {os.cpu_count()} cores, load average {load_before} before, {load()} after"
         )
-        print(f"{'command':<12}{'median ms':>10}{'min ms':>9}{'× wc -l':>9}{'peak RSS KiB':>14}")
+        print(
+            f"{'command':<12}{'wall ms':>9}{'min ms':>8}{'× wc -l':>9}"
+            f"{'CPU ms':>9}{'× wc -l':>9}{'peak RSS KiB':>14}"
+        )
         for name in commands:
-            median = statistics.median(times[name])
+            wall = statistics.median(walls[name])
+            cpu = statistics.median(cpus[name])
             print(
-                f"{name:<12}{median * 1000:>10.1f}{min(times[name]) * 1000:>9.1f}"
-                f"{median / anchor:>9.2f}{peak_rss(commands[name], work):>14}"
+                f"{name:<12}{wall * 1000:>9.1f}{min(walls[name]) * 1000:>8.1f}"
+                f"{wall / wall_anchor:>9.2f}{cpu * 1000:>9.1f}{cpu / cpu_anchor:>9.2f}"
+                f"{peak_rss(commands[name], work):>14}"
             )
         print()
         print("peak RSS KiB by input size (GNU time)")
@@ -126,6 +172,14 @@ def main():
                 f"--csv of 10^6 cards to /dev/null: RSS KiB at 1/4, 1/2, 3/4, end of the run:"
                 f" {quarters} ({len(samples)} samples, peak {max(samples)})"
             )
+        for option in ("--summary", "--hits"):
+            lines = where_time_goes([program, option, "-f", big], work)
+            if lines is None:
+                print(f"\n(where the time of {option} goes: perf is not installed)")
+                continue
+            print(f"\nwhere the time of {option} goes (perf, one run, functions >= 2%):")
+            for line in lines:
+                print("  " + line.strip())
 
 
 if __name__ == "__main__":

@@ -25,10 +25,12 @@ ChunkScan::ChunkScan(int fd, off_t begin, off_t end, const WinNoTable& win_no,
       window_(kSlotsPerThread * (helpers + 1)),
       slots_(window_),
       done_(window_, false),
-      helpers_(helpers) {
+      caller_(win_no) {
   caller_.buffer.reset(new char[chunk_bytes_ + kSixDigitLinesRoom]);
+  helpers_.reserve(helpers);  // never moved: the threads hold references
   try {
-    for (Worker& helper : helpers_) {
+    for (unsigned t = 0; t < helpers; ++t) {
+      Worker& helper = helpers_.emplace_back(win_no);
       helper.buffer.reset(new char[chunk_bytes_ + kSixDigitLinesRoom]);
       if (seen_ != nullptr) helper.seen = ZeroWords(kSeenWords);
       threads_.emplace_back(&ChunkScan::help, this, std::ref(helper));
@@ -123,26 +125,26 @@ void ChunkScan::check_chunk(std::size_t chunk, Worker& worker, std::uint64_t* se
   }
   std::memset(worker.buffer.get() + got, 0, kSixDigitLinesRoom);  // read past the lines
   if (got % 7 == 0 && (got == chunk_bytes_ || chunk + 1 == chunks_)) {
-    scan(worker.buffer.get(), got, seen, result);
+    scan(worker, got, seen, result);
   }
 }
 
-void ChunkScan::scan(const char* bytes, std::size_t size, std::uint64_t* seen,
+void ChunkScan::scan(Worker& worker, std::size_t size, std::uint64_t* seen,
                      ChunkResult& result) const {
   const std::size_t lines = size / 7;
-  const std::size_t checked = seen != nullptr ? scan_lines<true>(bytes, lines, seen, result)
-                                              : scan_lines<false>(bytes, lines, seen, result);
+  const std::size_t checked = seen != nullptr ? scan_lines<true>(worker, lines, seen, result)
+                                              : scan_lines<false>(worker, lines, seen, result);
   if (checked < lines) return;  // not simple
   result.cards = lines;
   result.simple = true;
 }
 
 template <bool kSeen>
-std::size_t ChunkScan::scan_lines(const char* bytes, std::size_t lines, std::uint64_t* seen,
+std::size_t ChunkScan::scan_lines(Worker& worker, std::size_t lines, std::uint64_t* seen,
                                   ChunkResult& result) const {
   const HitTable& hit_table = hit_table_;
   return visit_six_digit_lines(
-      bytes, lines,
+      worker.buffer.get(), lines,
       [&](std::int32_t card, std::int32_t last_four, std::size_t index) [[gnu::always_inline]] {
         const std::uint8_t hits = hit_table.hits(card, last_four);
         if constexpr (kSeen) {
@@ -150,21 +152,21 @@ std::size_t ChunkScan::scan_lines(const char* bytes, std::size_t lines, std::uin
           seen[number / 64] |= std::uint64_t{1} << (number % 64);
         }
         if (hits != 0) [[unlikely]]
-          add_hit(static_cast<std::uint32_t>(index), card, hits, result);
+          add_hit(worker, static_cast<std::uint32_t>(index), card, last_four, hits, result);
       });
 }
 
-void ChunkScan::add_hit(std::uint32_t index, std::int32_t card, std::uint8_t hits,
-                        ChunkResult& result) const {
+void ChunkScan::add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
+                        std::int32_t last_four, std::uint8_t hits, ChunkResult& result) const {
   ++result.cards_of_hits[hits];
   if (!list_hits_) return;
-  HitCard hit{index, card, check_card(win_no_, card), 0};
   if (text_columns_) {
-    char room[kTextRowRoom];
-    result.text_columns.append(room, put_text_row_columns(room, six_digit_number(card), hit.check));
-    hit.columns_end = static_cast<std::uint32_t>(result.text_columns.size());
+    worker.columns.append(result.text_columns, card, last_four);
+    result.hit_cards.push_back(
+        {index, card, {}, static_cast<std::uint32_t>(result.text_columns.size())});
+  } else {
+    result.hit_cards.push_back({index, card, check_card(win_no_, card), 0});
   }
-  result.hit_cards.push_back(hit);
 }
 
 }  // namespace tavelorin

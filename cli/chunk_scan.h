@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "checks/card_check.h"
+#include "cli/hit_columns.h"
 #include "cli/hit_table.h"
 #include "cli/zero_words.h"
 
@@ -36,7 +37,7 @@ namespace tavelorin {
 struct HitCard {
   std::uint32_t index;  // the card's line in the chunk, from 0
   std::int32_t card;
-  FamilyCheck check;
+  FamilyCheck check;          // without text columns
   std::uint32_t columns_end;  // with text columns: where its columns end in them
 };
 
@@ -79,21 +80,24 @@ class ChunkScan {
 
  private:
   struct Worker {
+    explicit Worker(const WinNoTable& win_no) : columns(win_no) {}
     std::unique_ptr<char[]> buffer;
     ZeroWords seen;  // a helper's own marks
+    HitColumns columns;
   };
 
   void stop();
   void help(Worker& worker);
   // Reads and checks the chunk into its slot, unlocked; true once done.
   void check_chunk(std::size_t chunk, Worker& worker, std::uint64_t* seen);
-  void scan(const char* bytes, std::size_t size, std::uint64_t* seen, ChunkResult& result) const;
+  void scan(Worker& worker, std::size_t size, std::uint64_t* seen, ChunkResult& result) const;
   template <bool kSeen>
-  std::size_t scan_lines(const char* bytes, std::size_t lines, std::uint64_t* seen,
+  std::size_t scan_lines(Worker& worker, std::size_t lines, std::uint64_t* seen,
                          ChunkResult& result) const;
   // A card that hits: counted, and listed when asked for. Apart from the loop
   // over every line, which it would only make longer.
-  [[gnu::noinline]] void add_hit(std::uint32_t index, std::int32_t card, std::uint8_t hits,
+  [[gnu::noinline]] void add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
+                                 std::int32_t last_four, std::uint8_t hits,
                                  ChunkResult& result) const;
   bool may_hand_out() const { return handed_out_ < chunks_ && handed_out_ < released_ + window_; }
 

@@ -90,11 +90,26 @@ void append_integer(std::string& out, Integer value) {
 
 }  // namespace
 
-char* put_six_places(char* at, std::uint32_t value) {
+namespace {
+
+// The six digits of `value` (0..999999), leading zeros too, first digit in the
+// lowest byte.
+std::uint64_t six_digits(std::uint32_t value) {
   static_assert(std::endian::native == std::endian::little);
   const std::uint32_t low = value % 10000;
-  std::uint64_t digits =
-      digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
+  return digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
+}
+
+}  // namespace
+
+char* put_six_digits(char* at, std::uint32_t value) {
+  const std::uint64_t digits = six_digits(value);
+  std::memcpy(at, &digits, 6);
+  return at + 6;
+}
+
+char* put_six_places(char* at, std::uint32_t value) {
+  std::uint64_t digits = six_digits(value);
   const std::uint64_t not_zeros = digits ^ 0x0000303030303030;  // a zero byte for each '0'
   const int leading = std::min(std::countr_zero(not_zeros) / 8, 5);
   const std::uint64_t blanks = (std::uint64_t{1} << (8 * leading)) - 1;
@@ -103,13 +118,16 @@ char* put_six_places(char* at, std::uint32_t value) {
   return at + kDistancePlaces;
 }
 
+char* put_text_column(char* at, int prize_class, Verdict verdict, std::int32_t distance) {
+  at = put(at, column_heads().heads[prize_class][static_cast<std::size_t>(verdict)]);
+  return put_distance(at, distance);
+}
+
 char* put_text_row_columns(char* at, const CardNumber& number, const FamilyCheck& check) {
-  const ColumnHeads& columns = column_heads();
   std::memcpy(at, number.data(), number.size());
   at += number.size();
   for (int k = 1; k <= kPrizeClasses; ++k) {
-    at = put(at, columns.heads[k][static_cast<std::size_t>(check.verdict[k])]);
-    at = put_distance(at, check.distance[k]);
+    at = put_text_column(at, k, check.verdict[k], check.distance[k]);
   }
   return at;
 }

@@ -26,6 +26,9 @@ char* put_text_row(char* at, const CardNumber& number, const FamilyCheck& check,
 // The same row in two parts: the number and the four columns (which a card's
 // check alone decides), then the duplicate mark and the LF.
 char* put_text_row_columns(char* at, const CardNumber& number, const FamilyCheck& check);
+// One class's column of such a row ("  3等 はずれ    878"), at most 28 bytes,
+// with 32 bytes of room at `at`.
+char* put_text_column(char* at, int prize_class, Verdict verdict, std::int32_t distance);
 char* put_text_row_end(char* at, std::uint64_t duplicate_of);
 
 // `value` (0..999999) right-aligned in six places, as printf's "%6d" puts it,
@@ -33,6 +36,8 @@ char* put_text_row_end(char* at, std::uint64_t duplicate_of);
 // byte), then its leading zeros, all but the last, made blanks. Returns the
 // end of the six places.
 char* put_six_places(char* at, std::uint32_t value);
+// `value` (0..999999) as six digits, leading zeros too: a card's number.
+char* put_six_digits(char* at, std::uint32_t value);
 
 // The totals, one per line:
 //   照合 12枚 / 1等 0枚 / 2等 1枚 / 3等 0枚 / 4等 3枚 / 重複 1枚

@@ -75,13 +75,17 @@ TEST(TextRow, SixDigitsOfEveryNumber) {
   }
 }
 
-// Distances in their six places: every value against printf.
-TEST(TextRow, SixPlacesOfEveryDistance) {
+// Distances in their six places and numbers in six digits: every value
+// against printf.
+TEST(TextRow, SixPlacesOfEveryDistanceAndSixDigitsOfEveryNumber) {
   for (std::uint32_t value = 0; value <= 999999; ++value) {
     char expected[8];
     std::snprintf(expected, sizeof expected, "%6u", value);
     char room[8];
     const char* end = put_six_places(room, value);
+    ASSERT_EQ(std::string(room, static_cast<std::size_t>(end - room)), expected) << value;
+    std::snprintf(expected, sizeof expected, "%06u", value);
+    end = put_six_digits(room, value);
     ASSERT_EQ(std::string(room, static_cast<std::size_t>(end - room)), expected) << value;
   }
 }
