@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -28,6 +29,16 @@ constexpr std::string_view kLockName = "journal.lock";
 // Larger than any record a sitting makes (10^7 cards take some 600 MB): a
 // file beyond it is not read into memory but set aside.
 constexpr off_t kLargestJournal = off_t{1} << 30;
+// Room made ahead of the lines, once a journal is past kRoomFrom: a write that
+// starts a new page of the file costs an append some 20 us (the page and its
+// block found on the keystroke's path) against 3 for one within a page, and
+// decides the keystroke's 99th percentile. So the syncing thread allocates
+// kRoomAhead beyond the last line (the file grows by zero bytes, which a
+// reader drops) and reads kWarmAhead of it into the page cache; writing never
+// waits for either.
+constexpr off_t kRoomFrom = 64 * 1024;
+constexpr off_t kRoomAhead = 1024 * 1024;
+constexpr off_t kWarmAhead = 64 * 1024;
 
 // ---- Writing ------------------------------------------------------------------
 
@@ -283,9 +294,10 @@ int make_folders(const std::string& path) {
   return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
-bool write_whole(int fd, std::string_view data, int& error) {
+// Writes `data` at `offset`; on success `offset` is past it.
+bool write_whole(int fd, std::string_view data, off_t& offset, int& error) {
   while (!data.empty()) {
-    const ssize_t wrote = ::write(fd, data.data(), data.size());
+    const ssize_t wrote = ::pwrite(fd, data.data(), data.size(), offset);
     if (wrote < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -296,6 +308,7 @@ bool write_whole(int fd, std::string_view data, int& error) {
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += wrote;
   }
   return true;
 }
@@ -425,6 +438,10 @@ Journal::Journal(std::string folder) : folder_(std::move(folder)) {
 Journal::~Journal() {
   stop_syncing();
   if (fd_ >= 0) {
+    // The room made ahead goes: the file ends with its last line.
+    if (ftruncate(fd_, end_.load()) != 0) {
+      // Zero bytes left at the end are dropped on reading all the same.
+    }
     fdatasync(fd_);
     ::close(fd_);
   }
@@ -466,8 +483,7 @@ void Journal::open_file(Sitting& sitting) {
   struct stat status {};
   bool readable = lstat(path_.c_str(), &status) != 0 || S_ISREG(status.st_mode);
   if (readable) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                 0600);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0 && errno != ELOOP) return fail(errno);
     readable = fd_ >= 0 && fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) &&
                status.st_size <= kLargestJournal;
@@ -490,15 +506,17 @@ void Journal::open_file(Sitting& sitting) {
       for (const std::uint32_t index : journal_index_of_) {
         if (index != kNone && index >= next_index_) next_index_ = index + 1;
       }
+      off_t end = static_cast<off_t>(kept);
       if (kept == 0) {
         if (ftruncate(fd_, 0) != 0) return fail(errno);
         std::string header(kJournalHeader);
         header.push_back('\n');
         int error = 0;
-        if (!write_whole(fd_, header, error)) return fail(error);
-      } else if (kept != bytes.size() && ftruncate(fd_, static_cast<off_t>(kept)) != 0) {
+        if (!write_whole(fd_, header, end, error)) return fail(error);
+      } else if (kept != bytes.size() && ftruncate(fd_, end) != 0) {
         return fail(errno);
       }
+      end_.store(end);
     }
   }
   if (!readable) {
@@ -534,8 +552,8 @@ bool Journal::set_aside_journal() {
 }
 
 bool Journal::start_new_journal() {
-  fd_ = ::open(path_.c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  fd_ =
+      ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd_ < 0) {
     fail(errno);
     return false;
@@ -543,10 +561,12 @@ bool Journal::start_new_journal() {
   std::string header(kJournalHeader);
   header.push_back('\n');
   int error = 0;
-  if (!write_whole(fd_, header, error)) {
+  off_t end = 0;
+  if (!write_whole(fd_, header, end, error)) {
     fail(error);
     return false;
   }
+  end_.store(end);
   return true;
 }
 
@@ -580,8 +600,15 @@ std::uint32_t Journal::journal_index(const Sitting& sitting, std::uint32_t drawi
 void Journal::write_line(std::string_view line) {
   if (fd_ < 0) return;
   int error = 0;
-  if (!write_whole(fd_, line, error)) return fail(error);
+  off_t end = end_.load(std::memory_order_relaxed);
+  if (!write_whole(fd_, line, end, error)) return fail(error);
+  end_.store(end, std::memory_order_relaxed);
   unsynced_.store(true, std::memory_order_relaxed);
+  // Once in a while: the syncing thread makes room ahead again.
+  if (end >= kRoomFrom && end + kWarmAhead / 2 > warm_.load(std::memory_order_relaxed) &&
+      !room_wanted_.exchange(true)) {
+    sync_wake_.notify_one();
+  }
 }
 
 void Journal::added(const Sitting& sitting, std::size_t index) {
@@ -598,6 +625,8 @@ void Journal::cleared(const Sitting&) {
   journal_index_of_.clear();
   next_index_ = 0;
   if (ftruncate(fd_, 0) != 0) return fail(errno);
+  end_.store(0);
+  room_cut_.store(true);
   std::string header(kJournalHeader);
   header.push_back('\n');
   write_line(header);
@@ -616,12 +645,48 @@ void Journal::rechecked(const Sitting& sitting) {
 void Journal::start_syncing() {
   stopping_ = false;
   syncer_ = std::thread([this] {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(sync_mutex_);
+    Clock::time_point next_sync = Clock::now() + std::chrono::seconds(1);
     while (!stopping_) {
-      sync_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
-      if (unsynced_.exchange(false)) fdatasync(fd_);
+      sync_wake_.wait_until(lock, next_sync, [this] { return stopping_ || room_wanted_.load(); });
+      if (stopping_) break;
+      if (room_wanted_.exchange(false)) make_room();
+      if (Clock::now() >= next_sync) {
+        if (unsynced_.exchange(false)) fdatasync(fd_);
+        next_sync = Clock::now() + std::chrono::seconds(1);
+      }
     }
   });
+}
+
+// On the syncing thread. fallocate without flags never changes bytes written,
+// so it may run while lines are written; a file system without it grows line
+// by line as before.
+void Journal::make_room() {
+  if (room_cut_.exchange(false)) {
+    room_ = 0;
+    warm_.store(0);
+  }
+  const off_t end = end_.load();
+  if (no_room_) return;
+  if (room_ < end + kRoomAhead / 2) {
+    if (fallocate(fd_, 0, end, kRoomAhead) != 0) {
+      no_room_ = true;
+      return;
+    }
+    room_ = end + kRoomAhead;
+  }
+  char pages[16384];
+  off_t from = std::max(warm_.load(), end & ~off_t{4095});
+  const off_t to = std::min(end + kWarmAhead, room_);
+  while (from < to) {
+    const ssize_t got =
+        pread(fd_, pages, static_cast<std::size_t>(std::min<off_t>(sizeof pages, to - from)), from);
+    if (got <= 0) break;
+    from += got;
+  }
+  warm_.store(from);
 }
 
 void Journal::stop_syncing() {

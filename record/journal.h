@@ -42,12 +42,14 @@
 //
 // Clearing the record (記録を消去) empties the file down to its first line.
 //
-// Whole: a line is written with one write(2) as the entry is shown, so a
+// Whole: a line is written with one pwrite(2) as the entry is shown, so a
 // killed program leaves every line it showed; the data reach the disk at
 // most a second later (fdatasync from a thread of its own, never on the
 // keystroke's path). What a crash or power loss can leave at the end, a last
 // line without its LF or zero bytes, is dropped on reading and cut off before
-// the next write. Every line is checked on reading against the entry the
+// the next write. A journal past 64 KiB may end in zero bytes while it is
+// kept: room made ahead of the lines (up to 1 MiB), cut off at the program's
+// end or the next start. Every line is checked on reading against the entry the
 // record makes of it (its 順, verdicts, distances and duplicate mark follow
 // from the number and the drawing): a journal that cannot be read whole
 // (damaged, not ours, or of a newer version) is never half restored and
@@ -127,6 +129,7 @@ class Journal : public SittingLog {
   std::uint32_t journal_index(const Sitting& sitting, std::uint32_t drawing, std::string& lines);
   void start_syncing();
   void stop_syncing();
+  void make_room();
   bool set_aside_journal();
   bool start_new_journal();
 
@@ -149,6 +152,15 @@ class Journal : public SittingLog {
   std::condition_variable sync_wake_;
   bool stopping_ = false;
   std::atomic<bool> unsynced_{false};
+  // Where the next line goes: the journal's length without the room ahead.
+  std::atomic<off_t> end_{0};
+  // Room ahead of the lines, by the syncing thread: allocated up to room_ and
+  // in the page cache up to warm_. room_cut_: cleared, the room is gone.
+  std::atomic<bool> room_wanted_{false};
+  std::atomic<bool> room_cut_{false};
+  std::atomic<off_t> warm_{0};
+  off_t room_ = 0;
+  bool no_room_ = false;
 };
 
 }  // namespace tavelorin

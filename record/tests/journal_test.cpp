@@ -407,6 +407,38 @@ TEST(JournalFolder, StateHomeOrTheDefaultUnderHome) {
   setenv("HOME", old_home.c_str(), 1);
 }
 
+// Past its first 64 KiB a journal gets room ahead of its lines while it is kept
+// (zero bytes, which a reader drops); the end of the program cuts them off.
+TEST_F(JournalTest, RoomMadeAheadIsReadPastAndCutOffAtTheEnd) {
+  std::vector<std::string> shown;
+  std::string lines;
+  {
+    Sitting sitting;
+    Journal journal(folder());
+    journal.open(sitting);
+    sitting.set_drawing(first_drawing());
+    for (std::int32_t card = 1; card <= 2000; ++card) sitting.add_family(card * 487, kTime);
+    shown = rows_of(sitting);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string bytes = read_bytes(journal_path());
+    while (bytes.back() != '\0' && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      bytes = read_bytes(journal_path());
+    }
+    lines = bytes.substr(0, bytes.find('\0'));
+    EXPECT_GT(lines.size(), 64u * 1024);
+    EXPECT_EQ(bytes.substr(lines.size()), std::string(bytes.size() - lines.size(), '\0'));
+    EXPECT_GE(bytes.size(), lines.size() + 512 * 1024);
+    sitting.add_family(42, kTime);  // written after the last line, not after the room
+    shown = rows_of(sitting);
+    lines = read_bytes(journal_path());
+    lines.resize(lines.find('\0'));
+  }
+  EXPECT_EQ(read_bytes(journal_path()), lines);
+  EXPECT_EQ(lines.substr(lines.rfind("e 2001")).substr(0, 22), "e 2001 1800000000 0000");
+  EXPECT_EQ(restored(), shown);
+}
+
 // A program killed at random moments: every entry it had shown, and no line it
 // had not finished, is in the record of the next start. The child reports each
 // entry's 順 down a pipe once the record holds it, as the window shows it.
