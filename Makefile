@@ -55,10 +55,11 @@ bench: build
 	@$(BUILD)/bench/tavelorin_bench
 
 # Start-up time and peak memory against a bare Qt window, on a private X server,
-# with and without the accessibility bus (bench/startup_bench.py). RUNS=41 for more.
+# with and without the accessibility bus, on an empty record and on one of 10^5 cards
+# (bench/startup_bench.py). RUNS=41 for more.
 RUNS ?= 21
 bench-startup: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_bare_window startup_timer
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin tavelorin_bare_window startup_timer journal_fixture
 	@/usr/bin/python3 bench/startup_bench.py --build $(BUILD) --runs $(RUNS)
 
 # Memory a recorded card costs after 10^3 and after 10^5 cards typed into the real
@@ -74,10 +75,16 @@ soak: build
 	  $(BUILD)/bench/tavelorin_soak $$mode $$numbers $(SOAK_CARDS) || exit 1; done; done
 
 # One business-mode keystroke with the desktop's sound service, without a sound
-# server and with a private PulseAudio server (null sink).
+# server and with a private PulseAudio server (null sink); then the keystrokes that
+# enter a card into the record, with and without the journal.
 bench-keystrokes: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tavelorin_bench
 	@bench/keystrokes-with-sound.sh $(BUILD)/bench/tavelorin_bench
+	@echo "== family 実行 and business クリア, without (0) and with (1) the journal, interleaved"
+	@$(BUILD)/bench/tavelorin_bench --benchmark_filter=Recorded --benchmark_min_time=0.5 \
+	  --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true \
+	  --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true 2>/dev/null \
+	  | grep -E '^Benchmark|_median'
 
 # tavelorin-check on 10^7 cards against `wc -l` on the same file, interleaved, medians
 # of RUNS_CLI rounds; peak memory by input size; memory while --csv streams.

@@ -18,6 +18,11 @@ Each phase runs in a private D-Bus session of its own:
 
 Nothing here fails on a time: the figures are for reading. The machine's load average is
 printed with them, since a loaded machine slows both programs alike but widens the spread.
+
+Each program keeps its record in a state folder of the benchmark's own (XDG_STATE_HOME),
+never the user's: "tavelorin" starts on an empty record; with --journal-entries N (default
+100000) "tavelorin+N" is the same program restoring a record of N cards (written once by
+journal_fixture), run in the same rounds.
 """
 
 import argparse
@@ -113,6 +118,7 @@ def inner(args):
         prepare_session(args.inner, runtime_dir)
         env = program_environment(args.inner, runtime_dir)
         argv = json.loads(args.programs)
+        states = json.loads(args.states)
         names = list(argv)
         runs = []
         for round_index in range(args.warmup + args.runs):
@@ -121,7 +127,7 @@ def inner(args):
                 out = subprocess.run(
                     [args.timer, "--settle", str(args.settle), "--", argv[name]],
                     cwd=args.workdir,
-                    env=env,
+                    env=dict(env, XDG_STATE_HOME=states[name]),
                     stdout=subprocess.PIPE,
                     stderr=subprocess.PIPE,
                     text=True,
@@ -164,15 +170,29 @@ def outer(args):
     args.program = args.program or os.path.join(build, "main", "tavelorin")
     args.bare = args.bare or os.path.join(build, "bench", "tavelorin_bare_window")
     args.timer = args.timer or os.path.join(build, "bench", "startup_timer")
+    args.fixture = args.fixture or os.path.join(build, "bench", "journal_fixture")
     programs = {"tavelorin": args.program}
+    if args.journal_entries:
+        programs[f"tavelorin+{args.journal_entries}"] = args.program
     for variant in args.variant:
         name, _, path = variant.partition("=")
         programs[name] = os.path.abspath(path)
     programs["bare"] = args.bare
-    for path in (*programs.values(), args.timer):
+    for path in (*programs.values(), args.timer, args.fixture):
         if not os.access(path, os.X_OK):
             sys.exit(f"not built: {path}")
     workdir = tempfile.mkdtemp(prefix="startup-bench-cwd-")
+    # A state folder for each program: its record is its own, and never the user's.
+    states = {name: os.path.join(workdir, "state", name) for name in programs}
+    if args.journal_entries:
+        subprocess.run(
+            [
+                args.fixture,
+                os.path.join(states[f"tavelorin+{args.journal_entries}"], "tavelorin"),
+                str(args.journal_entries),
+            ],
+            check=True,
+        )
     with open(os.path.join(workdir, "number.dat"), "wb") as f:
         f.write("".join(line + "\r\n" for line in NUMBER_FILE).encode("cp932"))
     server, display = start_xvfb()
@@ -194,6 +214,8 @@ def outer(args):
                         phase,
                         "--programs",
                         json.dumps(programs),
+                        "--states",
+                        json.dumps(states),
                         "--timer",
                         args.timer,
                         "--runs",
@@ -256,7 +278,16 @@ def main():
         metavar="NAME=PATH",
         help="another build of the program to run interleaved with the others",
     )
+    parser.add_argument("--fixture")
+    parser.add_argument(
+        "--journal-entries",
+        type=int,
+        default=100000,
+        metavar="N",
+        help="also start on a record of N cards (0: not)",
+    )
     parser.add_argument("--programs", help=argparse.SUPPRESS)
+    parser.add_argument("--states", help=argparse.SUPPRESS)
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument(
