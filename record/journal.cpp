@@ -38,7 +38,8 @@ constexpr off_t kLargestJournal = off_t{1} << 30;
 // waits for either.
 constexpr off_t kRoomFrom = 64 * 1024;
 constexpr off_t kRoomAhead = 1024 * 1024;
-constexpr off_t kWarmAhead = 64 * 1024;
+// Some 4,000 lines: enough for a burst of cards while the thread waits its turn.
+constexpr off_t kWarmAhead = 256 * 1024;
 
 // ---- Writing ------------------------------------------------------------------
 
