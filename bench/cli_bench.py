@@ -164,6 +164,13 @@ def main():
         for option in ("--summary", "--hits", "--csv"):
             row = [peak_rss([program, option, "-f", path], work) for path in (small, big)]
             print(f"{option:<12}{row[0]:>12}{row[1]:>12}")
+        every_card_hits = os.path.join(work, "every-card-hits.txt")
+        with open(every_card_hits, "wb") as f:
+            f.write(b"000027\n" * 10**6)
+        print(
+            f"--hits of 10^6 cards that all hit (4等): peak RSS KiB"
+            f" {peak_rss([program, '--hits', '-f', every_card_hits], work)}"
+        )
         print()
         samples = streaming_rss([program, "--csv", "-f", small], work)
         if samples:

@@ -108,6 +108,7 @@ void ChunkScan::check_chunk(std::size_t chunk, Worker& worker, std::uint64_t* se
   // used it before has been released.
   ChunkResult& result = slots_[chunk % window_];
   result.simple = false;
+  result.too_many_hits = false;
   result.cards = 0;
   result.cards_of_hits = {};
   result.hit_cards.clear();  // their room is kept
@@ -134,7 +135,7 @@ void ChunkScan::scan(Worker& worker, std::size_t size, std::uint64_t* seen,
   const std::size_t lines = size / 7;
   const std::size_t checked = seen != nullptr ? scan_lines<true>(worker, lines, seen, result)
                                               : scan_lines<false>(worker, lines, seen, result);
-  if (checked < lines) return;  // not simple
+  if (checked < lines || result.too_many_hits) return;  // not simple
   result.cards = lines;
   result.simple = true;
 }
@@ -160,6 +161,10 @@ void ChunkScan::add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
                         std::int32_t last_four, std::uint8_t hits, ChunkResult& result) const {
   ++result.cards_of_hits[hits];
   if (!list_hits_) return;
+  if (result.hit_cards.size() == kMaxListedHits) {
+    result.too_many_hits = true;
+    return;
+  }
   if (text_columns_) {
     worker.columns.append(result.text_columns, card, last_four);
     result.hit_cards.push_back(

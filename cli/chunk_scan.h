@@ -9,6 +9,8 @@
 // classes they hit, the seen marks of its numbers, and its hit cards with
 // their full check. A chunk that holds any other line (or a short tail) is
 // marked not simple, and the caller checks the file from there the plain way.
+// So is a chunk of more than kMaxListedHits hit cards (a list where most cards
+// hit): listed, it would hold the rows of a whole chunk in each slot.
 //
 // The thread that takes the results checks chunks too: whenever the next
 // result is not done yet, it checks the next chunk no one has taken. So helper
@@ -43,6 +45,7 @@ struct HitCard {
 
 struct ChunkResult {
   bool simple = false;
+  bool too_many_hits = false;
   std::uint64_t cards = 0;  // its lines, when simple
   std::array<std::uint64_t, 16> cards_of_hits{};
   std::vector<HitCard> hit_cards;  // in order, when asked for
@@ -77,6 +80,9 @@ class ChunkScan {
   void merge_seen();
 
   static constexpr std::size_t kSlotsPerThread = 2;
+  // Hit cards listed in one chunk at most: about one line in eight of the
+  // default chunk, several times the share of hits in a list of random cards.
+  static constexpr std::size_t kMaxListedHits = 4096;
 
  private:
   struct Worker {

@@ -349,6 +349,17 @@ class Outputs(WithNumbers):
         r = self.check(["--summary", "000001"])
         self.assertEqual((r.out.splitlines()[0], r.status), ("照合 1枚", 1))
 
+    def test_hits_of_a_file_where_every_card_hits(self):
+        # Far more hit cards than lines of other lists: every row, in order.
+        with open(self.path("cards.txt"), "wb") as f:
+            f.write(b"000027\n" * 300000 + b"123456\n")
+        r = self.check(["--hits", "-f", "cards.txt"])
+        rows = r.out.splitlines()
+        self.assertEqual(len(rows), 300001)
+        self.assertEqual(rows[:2], [ROW["000027"], ROW["000027"] + "  重複 1"])
+        self.assertEqual(set(rows[1:-1]), {ROW["000027"] + "  重複 1"})
+        self.assertEqual(rows[-1], ROW["123456"])
+
     def test_help_version_and_a_wrong_command_line(self):
         r = self.check(["--help"])
         self.assertEqual(r.status, 0)
