@@ -78,14 +78,14 @@ class CardRun : public CardCounts {
     while (const ChunkResult* chunk = scan.next()) {
       if (!chunk->simple) break;
       std::uint32_t columns_start = 0;
-      for (const HitCard& hit : chunk->hit_cards) {
+      for (std::size_t i = 0; i < chunk->hit_cards.size(); ++i) {
+        const HitCard& hit = chunk->hit_cards[i];
         if constexpr (RowWriter::kTextColumns) {
           rows_.row_from_columns(hit.card, cards_ + hit.index + 1,
-                                 std::string_view(chunk->text_columns)
-                                     .substr(columns_start, hit.columns_end - columns_start));
+                                 chunk->columns(columns_start, hit.columns_end));
           columns_start = hit.columns_end;
         } else {
-          rows_.row(hit.card, cards_ + hit.index + 1, hit.check);
+          rows_.row(hit.card, cards_ + hit.index + 1, chunk->checks[i]);
         }
       }
       cards_ += chunk->cards;

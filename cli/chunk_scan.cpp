@@ -112,7 +112,11 @@ void ChunkScan::check_chunk(std::size_t chunk, Worker& worker, std::uint64_t* se
   result.cards = 0;
   result.cards_of_hits = {};
   result.hit_cards.clear();  // their room is kept
-  result.text_columns.clear();
+  result.checks.clear();
+  if (text_columns_ && !result.text_columns) {  // pages made only as written
+    result.text_columns.reset(
+        new char[kMaxListedHits * HitColumns::kMostBytes + HitColumns::kRoom]);
+  }
   std::size_t got = 0;
   const off_t at = begin_ + static_cast<off_t>(chunk * chunk_bytes_);
   while (got < chunk_bytes_) {
@@ -166,11 +170,13 @@ void ChunkScan::add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
     return;
   }
   if (text_columns_) {
-    worker.columns.append(result.text_columns, card, last_four);
-    result.hit_cards.push_back(
-        {index, card, {}, static_cast<std::uint32_t>(result.text_columns.size())});
+    char* const columns = result.text_columns.get();
+    const std::uint32_t start = result.hit_cards.empty() ? 0 : result.hit_cards.back().columns_end;
+    const char* const end = worker.columns.put(columns + start, card, last_four);
+    result.hit_cards.push_back({index, card, static_cast<std::uint32_t>(end - columns)});
   } else {
-    result.hit_cards.push_back({index, card, check_card(win_no_, card), 0});
+    result.hit_cards.push_back({index, card, 0});
+    result.checks.push_back(check_card(win_no_, card));
   }
 }
 

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,7 +39,6 @@ namespace tavelorin {
 struct HitCard {
   std::uint32_t index;  // the card's line in the chunk, from 0
   std::int32_t card;
-  FamilyCheck check;          // without text columns
   std::uint32_t columns_end;  // with text columns: where its columns end in them
 };
 
@@ -48,11 +47,15 @@ struct ChunkResult {
   bool too_many_hits = false;
   std::uint64_t cards = 0;  // its lines, when simple
   std::array<std::uint64_t, 16> cards_of_hits{};
-  std::vector<HitCard> hit_cards;  // in order, when asked for
-  // When asked for: the text columns of the hit cards, one after another
-  // (put_text_row_columns); the duplicate mark is the caller's, who alone
-  // knows each number's first row.
-  std::string text_columns;
+  std::vector<HitCard> hit_cards;   // in order, when asked for
+  std::vector<FamilyCheck> checks;  // of each hit card, when listed without text columns
+  // With text columns: those of the hit cards, one after another
+  // (put_text_row_columns), in room for kMaxListedHits; the duplicate mark is
+  // the caller's, who alone knows each number's first row.
+  std::unique_ptr<char[]> text_columns;
+  std::string_view columns(std::uint32_t begin, std::uint32_t end) const {
+    return {text_columns.get() + begin, end - begin};
+  }
 };
 
 class ChunkScan {

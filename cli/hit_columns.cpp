@@ -7,7 +7,7 @@
 
 namespace tavelorin {
 
-void HitColumns::append(std::string& out, std::int32_t card, std::int32_t last_four) {
+char* HitColumns::put(char* at, std::int32_t card, std::int32_t last_four) {
   std::uint16_t& place = tail_of_[static_cast<std::size_t>(last_four)];
   if (place == 0) {
     Tail tail{};
@@ -21,17 +21,15 @@ void HitColumns::append(std::string& out, std::int32_t card, std::int32_t last_f
     tails_.push_back(tail);
     place = static_cast<std::uint16_t>(tails_.size());
   }
-  // The number, classes 1 and 2, then the kept columns: room for all, with the
-  // scribble room put_text_column may use.
-  char row[6 + 2 * 28 + 32 + sizeof(Tail::text)];
-  char* end = put_six_digits(row, static_cast<std::uint32_t>(card));
+  // The number, classes 1 and 2, then the kept columns.
+  char* end = put_six_digits(at, static_cast<std::uint32_t>(card));
   for (int k = 1; k <= 2; ++k) {
     const std::int32_t distance = near_miss_distance(win_no_, k, card);
     end = put_text_column(end, k, family_verdict(k, distance), distance);
   }
   const Tail& tail = tails_[place - 1];
   std::memcpy(end, tail.text.data(), tail.text.size());
-  out.append(row, static_cast<std::size_t>(end - row) + tail.size);
+  return end + tail.size;
 }
 
 }  // namespace tavelorin

@@ -6,7 +6,6 @@
 // four digits met, kept, and copied; classes 1 and 2 are checked for each card.
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "numbers/numbers.h"
@@ -17,13 +16,17 @@ class HitColumns {
  public:
   explicit HitColumns(const WinNoTable& win_no) : win_no_(win_no) {}
 
-  // Appends the row's columns of `card` (1..999999), whose last four digits
-  // are `last_four`, to `out`.
-  void append(std::string& out, std::int32_t card, std::int32_t last_four);
+  // The room put() may write on, of which at most kMostBytes are the columns.
+  static constexpr std::size_t kMostBytes = 6 + 4 * 28;
+  static constexpr std::size_t kRoom = 6 + 2 * 28 + 96;
+
+  // Writes the row's columns of `card` (1..999999), whose last four digits are
+  // `last_four`, at `at`, which has kRoom bytes of room; returns their end.
+  char* put(char* at, std::int32_t card, std::int32_t last_four);
 
  private:
   struct Tail {
-    std::array<char, 96> text;  // the columns of classes 3 and 4, and room a column may scribble on
+    std::array<char, kRoom - 6 - 2 * 28> text;  // classes 3 and 4, and room to scribble on
     std::uint8_t size;
   };
 
