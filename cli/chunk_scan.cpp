@@ -151,18 +151,19 @@ std::size_t ChunkScan::scan_lines(Worker& worker, std::size_t lines, std::uint64
   return visit_six_digit_lines(
       worker.buffer.get(), lines,
       [&](std::int32_t card, std::int32_t last_four, std::size_t index) [[gnu::always_inline]] {
-        const std::uint8_t hits = hit_table.hits(card, last_four);
         if constexpr (kSeen) {
           const auto number = static_cast<std::uint32_t>(card);
           seen[number / 64] |= std::uint64_t{1} << (number % 64);
         }
-        if (hits != 0) [[unlikely]]
-          add_hit(worker, static_cast<std::uint32_t>(index), card, last_four, hits, result);
+        if (hit_table.may_hit(last_four)) [[unlikely]]
+          add_hit(worker, static_cast<std::uint32_t>(index), card, last_four, result);
       });
 }
 
 void ChunkScan::add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
-                        std::int32_t last_four, std::uint8_t hits, ChunkResult& result) const {
+                        std::int32_t last_four, ChunkResult& result) const {
+  const std::uint8_t hits = hit_table_.hits(card, last_four);
+  if (hits == 0) return;
   ++result.cards_of_hits[hits];
   if (!list_hits_) return;
   if (result.hit_cards.size() == kMaxListedHits) {

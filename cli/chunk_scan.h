@@ -103,11 +103,10 @@ class ChunkScan {
   template <bool kSeen>
   std::size_t scan_lines(Worker& worker, std::size_t lines, std::uint64_t* seen,
                          ChunkResult& result) const;
-  // A card that hits: counted, and listed when asked for. Apart from the loop
-  // over every line, which it would only make longer.
+  // A card that may hit: counted and listed, when asked for, if it does.
+  // Apart from the loop over every line, which it would only make longer.
   [[gnu::noinline]] void add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
-                                 std::int32_t last_four, std::uint8_t hits,
-                                 ChunkResult& result) const;
+                                 std::int32_t last_four, ChunkResult& result) const;
   bool may_hand_out() const { return handed_out_ < chunks_ && handed_out_ < released_ + window_; }
 
   const int fd_;

@@ -29,10 +29,7 @@ HitRows::HitRows(const WinNoTable& win_no) {
   first_.assign(kCards / 100 * class4_tails_.size() + other_cards_.size(), 0);
 }
 
-std::optional<std::size_t> HitRows::slot(std::int32_t hit_card) const {
-  if (const std::uint8_t index = class4_index_[hit_card % 100]) {
-    return static_cast<std::size_t>(hit_card / 100) * class4_tails_.size() + index - 1;
-  }
+std::optional<std::size_t> HitRows::other_slot(std::int32_t hit_card) const {
   const auto place = std::lower_bound(other_cards_.begin(), other_cards_.end(), hit_card);
   if (place == other_cards_.end() || *place != hit_card) return std::nullopt;
   return static_cast<std::size_t>(kCards / 100) * class4_tails_.size() +
@@ -40,9 +37,16 @@ std::optional<std::size_t> HitRows::slot(std::int32_t hit_card) const {
 }
 
 std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
-  const std::optional<std::size_t> place = slot(hit_card);
-  if (!place) return 0;  // no hit card: never a row of --hits
-  std::uint32_t& first = first_[*place];
+  // Most hit cards end in one of class 4's hit endings: their slot is at hand.
+  std::size_t place;
+  if (const std::uint8_t index = class4_index_[hit_card % 100]) [[likely]] {
+    place = static_cast<std::size_t>(hit_card / 100) * class4_tails_.size() + index - 1;
+  } else if (const std::optional<std::size_t> other = other_slot(hit_card)) {
+    place = *other;
+  } else {
+    return 0;  // no hit card: never a row of --hits
+  }
+  std::uint32_t& first = first_[place];
   if (first == kLater) return later_firsts_.at(hit_card);
   if (first != 0) return first;
   if (order < kLater) {

@@ -28,7 +28,8 @@ class HitRows {
   std::uint64_t first_order(std::int32_t hit_card, std::uint64_t order);
 
  private:
-  std::optional<std::size_t> slot(std::int32_t hit_card) const;
+  // The slot of a hit card that ends in none of class 4's hit endings.
+  std::optional<std::size_t> other_slot(std::int32_t hit_card) const;
 
   std::vector<std::int32_t> class4_tails_;        // the hit endings, ascending
   std::array<std::uint8_t, 100> class4_index_{};  // by ending: its place in class4_tails_ + 1

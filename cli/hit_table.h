@@ -32,6 +32,11 @@ class HitTable {
  public:
   explicit HitTable(const WinNoTable& win_no);
 
+  // False for a card whose last four digits rule out every class, as for most
+  // cards: one test where hits() takes two.
+  bool may_hit(std::int32_t last_four) const {
+    return tail_[static_cast<std::uint32_t>(last_four)] != 0;
+  }
   // Bit k-1 set when the card (1..999999) hits class k.
   std::uint8_t hits(std::int32_t card) const { return hits(card, card % 10000); }
   // The same, for a card whose last four digits are known already.
