@@ -95,7 +95,7 @@ void BM_RecordWinsOnlyToggle(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordWinsOnlyToggle)->Unit(benchmark::kMillisecond);
 
-void BM_RecordNumberRun1000(benchmark::State& state) {
+void BM_RecordNumberSet1000(benchmark::State& state) {
   ensure_application();
   const tavelorin::WinningNumbers numbers = winning();
   tavelorin::Desk desk(numbers, filled(kCards));
@@ -105,15 +105,15 @@ void BM_RecordNumberRun1000(benchmark::State& state) {
   TfomRecord window(desk, sound, owner, TfomRecord::Host{});
   window.open();
   QApplication::processEvents();
-  window.edtRunFirst->set_text("100000");
-  window.edtRunCount->set_text("1000");
+  window.edtSetFirst->set_text("100000");
+  window.edtSetCount->set_text("1000");
   for (auto _ : state) {
-    window.btnRunGoClick();
+    window.btnSetGoClick();
     QApplication::processEvents();
   }
   ui::set_announce_handler(nullptr);
 }
-BENCHMARK(BM_RecordNumberRun1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordNumberSet1000)->Unit(benchmark::kMillisecond);
 
 void BM_RecordSaveCsv(benchmark::State& state) {
   Fixture& f = fixture();

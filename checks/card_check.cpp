@@ -18,8 +18,6 @@ std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
 
 std::int32_t wrap_abs(std::int32_t a) { return a < 0 ? wrap_sub(0, a) : a; }
 
-// Circle size M: the class compares the card's number modulo M.
-constexpr PerClass<std::int32_t> kCircleOfClass = {0, 1000000, 100000, 10000, 100};
 constexpr PerClass<std::int32_t> kNarrowMissLimit = {0, 250, 200, 100, 2};
 
 // The terms of one class in their fixed order; the first one starts the minimum.
@@ -37,10 +35,10 @@ class Minimum {
 
 }  // namespace
 
-bool card_in_range(std::int32_t value) { return value > 0 && value < 1000000; }
+bool card_in_range(std::int32_t value) { return value > 0 && value <= kLastCard; }
 
 std::int32_t near_miss_distance(const WinNoTable& win_no, int prize_class, std::int32_t card) {
-  const std::int32_t m = kCircleOfClass[prize_class];
+  const std::int32_t m = kPartsOfClass[prize_class];  // the circle the class compares on
   // Class 1 compares the whole card; the others its last digits.
   const std::int32_t n = prize_class == 1 ? card : card % m;
   const auto& w = win_no[prize_class];
@@ -82,6 +80,19 @@ std::int32_t near_miss_distance(const WinNoTable& win_no, int prize_class, std::
 }
 
 std::int32_t narrow_miss_limit(int prize_class) { return kNarrowMissLimit[prize_class]; }
+
+VerdictLook verdict_look(Verdict verdict) {
+  constexpr std::uint32_t kWhite = 0xFFFFFF;
+  switch (verdict) {
+    case Verdict::kHit:
+      return {.background = 0xFFFF00, .font = 0x800080};  // yellow, purple
+    case Verdict::kClose:
+      return {.background = kWhite, .font = 0xFF0000};  // red
+    case Verdict::kMiss:
+      break;
+  }
+  return {.background = kWhite, .font = 0x000000};
+}
 
 Verdict family_verdict(int prize_class, std::int32_t distance) {
   if (distance == 0) return Verdict::kHit;

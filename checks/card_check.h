@@ -19,8 +19,31 @@ namespace tavelorin {
 template <typename T>
 using PerClass = std::array<T, kPrizeClasses + 1>;
 
-// The prize classes as the main window's headings write them (UTF-8), by class 1..4.
+// ---- Cards, classes and their words ---------------------------------------
+
+// A card's number has six digits: the cards are 1..kLastCard, and a record tells
+// apart the kSixDigitNumbers numbers 000000..999999.
+inline constexpr std::int32_t kLastCard = 999999;
+inline constexpr std::int32_t kSixDigitNumbers = kLastCard + 1;
+
+// How many values the part of a card that a class compares takes: 10 to the power
+// of the class's digit count, 1000000 for class 1 (the whole card), then 100000,
+// 10000 and 100. A class compares the card's number modulo this.
+inline constexpr PerClass<std::int32_t> kPartsOfClass = [] {
+  PerClass<std::int32_t> parts{};
+  for (int k = 1; k <= kPrizeClasses; ++k) {
+    parts[k] = 1;
+    for (int d = 0; d < kDigitsOfClass[k]; ++d) parts[k] *= 10;
+  }
+  return parts;
+}();
+
+// The prize classes as the main window's headings write them (UTF-8), by class 1..4;
+// so the record window's totals and what a screen reader hears.
 inline constexpr std::string_view kClassHeadings[] = {"", "１等", "２等", "３等", "４等"};
+// The prize classes as the registration dialog, the record's table, its CSV and
+// tavelorin-check write them (UTF-8), by class 1..4.
+inline constexpr std::string_view kClassNames[] = {"", "1等", "2等", "3等", "4等"};
 
 // What follows a near-miss distance on the screen (UTF-8): "13番違い".
 inline constexpr std::string_view kDistanceUnit = "番違い";
@@ -32,7 +55,7 @@ std::string digits_message(int digits);
 
 // ---- Family mode ----------------------------------------------------------
 
-// A card number must have six digits at most and be positive: 1..999999.
+// A card number must have six digits at most and be positive: 1..kLastCard.
 bool card_in_range(std::int32_t value);
 
 // Near-miss distance of a card N (1..999999) in one prize class: the smallest of
@@ -49,6 +72,14 @@ enum class Verdict : std::uint8_t { kHit, kMiss, kClose };
 std::string_view verdict_word(const std::optional<Verdict>& verdict);
 // The same in CP932, as a verdict label shows it; converted once.
 const std::string& verdict_text(const std::optional<Verdict>& verdict);
+
+// How a verdict looks wherever it is shown, as 0xRRGGBB: a hit yellow with
+// purple letters, a narrow miss red letters on white, a miss black on white.
+struct VerdictLook {
+  std::uint32_t background;
+  std::uint32_t font;
+};
+VerdictLook verdict_look(Verdict verdict);
 
 // Largest distance that still counts as a narrow miss: 250, 200, 100, 2.
 std::int32_t narrow_miss_limit(int prize_class);

@@ -6,12 +6,6 @@
 #include "cli/hit_table.h"
 
 namespace tavelorin {
-namespace {
-
-constexpr std::int32_t kCards = 1000000;  // cards 1..999999 (and 0, which is none)
-
-}  // namespace
-
 HitRows::HitRows(const WinNoTable& win_no) {
   class4_tails_ = hit_parts(win_no, 4);
   for (std::size_t i = 0; i < class4_tails_.size(); ++i) {
@@ -19,20 +13,20 @@ HitRows::HitRows(const WinNoTable& win_no) {
   }
   for (int k = 1; k <= 3; ++k) {
     for (std::int32_t part : hit_parts(win_no, k)) {
-      for (std::int32_t card = part; card < kCards; card += kPartsOfClass[k]) {
+      for (std::int32_t card = part; card < kSixDigitNumbers; card += kPartsOfClass[k]) {
         if (card != 0 && class4_index_[card % 100] == 0) other_cards_.push_back(card);
       }
     }
   }
   std::sort(other_cards_.begin(), other_cards_.end());
   other_cards_.erase(std::unique(other_cards_.begin(), other_cards_.end()), other_cards_.end());
-  first_.assign(kCards / 100 * class4_tails_.size() + other_cards_.size(), 0);
+  first_.assign(kSixDigitNumbers / 100 * class4_tails_.size() + other_cards_.size(), 0);
 }
 
 std::optional<std::size_t> HitRows::other_slot(std::int32_t hit_card) const {
   const auto place = std::lower_bound(other_cards_.begin(), other_cards_.end(), hit_card);
   if (place == other_cards_.end() || *place != hit_card) return std::nullopt;
-  return static_cast<std::size_t>(kCards / 100) * class4_tails_.size() +
+  return static_cast<std::size_t>(kSixDigitNumbers / 100) * class4_tails_.size() +
          static_cast<std::size_t>(place - other_cards_.begin());
 }
 
@@ -58,6 +52,6 @@ std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
   return 0;
 }
 
-FirstRows::FirstRows() : first_(kCards) {}
+FirstRows::FirstRows() : first_(kSixDigitNumbers) {}
 
 }  // namespace tavelorin

@@ -15,14 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "checks/card_check.h"
 #include "numbers/numbers.h"
 
 namespace tavelorin {
-
-// How many values the compared part of a card takes in each class: the card
-// itself in class 1, its last 5, 4 and 2 digits in classes 2 to 4.
-inline constexpr std::array<std::int32_t, kPrizeClasses + 1> kPartsOfClass = {0, 1000000, 100000,
-                                                                              10000, 100};
 
 // The compared parts that hit a class, ascending: cards 1..999999 for class 1,
 // 0..M-1 for the others. At most one for each of the class's terms.

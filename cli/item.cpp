@@ -4,6 +4,7 @@
 
 #include "checks/card_check.h"
 #include "cli/printable.h"
+#include "record/number_set.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
@@ -13,8 +14,6 @@ namespace {
 
 // The card field of the window holds six CP932 bytes.
 constexpr std::size_t kCardFieldBytes = 6;
-
-constexpr std::string_view kNotSixDigits = "6ケタの数字を入力してください";
 
 // The conversion error's message, "'%s' は整数ではありません", with the text as
 // the user gave it (UTF-8, made printable) and the rest converted from CP932.
@@ -58,7 +57,7 @@ CardText read_card(std::string_view text) {
     return result;
   }
   if (text.size() > kCardFieldBytes || !card_in_range(result.card)) {
-    result.message = kNotSixDigits;
+    result.message = utf8_from_cp932(digits_message(kDigitsOfClass[1]));
   }
   return result;
 }
@@ -78,7 +77,7 @@ Item parse_item(std::string_view line) {
     const CardText last = read_card(rest);
     if (!last.message.empty()) {
       // A last card past 999999 is the likeliest slip: say so plainly.
-      if (last.card >= 1000000) {
+      if (last.card > kLastCard) {
         return bad("範囲が 999999 を超えます");
       }
       return bad(last.message);
@@ -93,7 +92,7 @@ Item parse_item(std::string_view line) {
     return bad(conversion_message(rest, error));
   }
   if (count < 1 || count > kMaxSetCount) return bad("枚数は 1 から 10000000 までです");
-  if (count > 1000000 - first.card) return bad("連番が 999999 を超えます");
+  if (count > kSixDigitNumbers - first.card) return bad(std::string(kPastTheLastCard));
   return cards(first.card, count);
 }
 

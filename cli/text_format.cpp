@@ -9,7 +9,6 @@
 namespace tavelorin {
 namespace {
 
-constexpr const char* kClassNames[] = {"", "1等", "2等", "3等", "4等"};
 constexpr std::size_t kDistancePlaces = 6;
 
 // A fixed text copied as a whole block of kBytes, of which the first `size`
@@ -34,7 +33,7 @@ struct ColumnHeads {
     for (int k = 1; k <= kPrizeClasses; ++k) {
       for (const Verdict verdict : {Verdict::kHit, Verdict::kMiss, Verdict::kClose}) {
         const std::string text =
-            std::string("  ") + kClassNames[k] + " " + std::string(verdict_word(verdict)) + " ";
+            "  " + std::string(kClassNames[k]) + " " + std::string(verdict_word(verdict)) + " ";
         Piece& piece = heads[k][static_cast<std::size_t>(verdict)];
         text.copy(piece.bytes.data(), text.size());
         piece.size = text.size();
@@ -46,22 +45,6 @@ struct ColumnHeads {
 const ColumnHeads& column_heads() {
   static const ColumnHeads heads;
   return heads;
-}
-
-// "00" to "99", two bytes each.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-std::uint64_t digit_pair(std::uint32_t value) {
-  std::uint16_t pair;
-  std::memcpy(&pair, kDigitPairs.data() + 2 * value, sizeof pair);
-  return pair;
 }
 
 // `value` right-aligned in `width` places, or as wide as it needs.
@@ -77,7 +60,7 @@ char* put_integer(char* at, Integer value, std::size_t width) {
 
 char* put_distance(char* at, std::int32_t distance) {
   // Distances beyond six places, or negative, come only from hand-edited files.
-  if (distance >= 0 && distance < 1000000) [[likely]]
+  if (distance >= 0 && distance <= kLastCard) [[likely]]
     return put_six_places(at, static_cast<std::uint32_t>(distance));
   return put_integer(at, distance, kDistancePlaces);
 }
@@ -96,8 +79,10 @@ namespace {
 // lowest byte.
 std::uint64_t six_digits(std::uint32_t value) {
   static_assert(std::endian::native == std::endian::little);
-  const std::uint32_t low = value % 10000;
-  return digit_pair(value / 10000) | digit_pair(low / 100) << 16 | digit_pair(low % 100) << 32;
+  const CardNumber six = six_digit_number(static_cast<std::int32_t>(value));
+  std::uint64_t digits = 0;
+  std::memcpy(&digits, six.data(), six.size());
+  return digits;
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <new>
 #include <utility>
 
+#include "checks/card_check.h"
+
 namespace tavelorin {
 
 // The seen marks: a bit for each number 0..999999.
-inline constexpr std::size_t kSeenWords = 1000000 / 64 + 1;
+inline constexpr std::size_t kSeenWords = kSixDigitNumbers / 64 + 1;
 
 class ZeroWords {
  public:

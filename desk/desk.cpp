@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "record/drawing.h"
-#include "record/number_run.h"
+#include "record/number_set.h"
 #include "runtime/conversion.h"
 #include "runtime/cp932.h"
 
@@ -199,20 +199,20 @@ DeskUpdate Desk::reset_tallies() {
 
 DeskUpdate Desk::check_set(std::int32_t first, std::int32_t count) {
   DeskUpdate update;
-  update.message = run_problem(first, count);
+  update.message = set_problem(first, count);
   if (!update.message.empty()) return update;
   const std::size_t before = sitting_.size();
   keep_drawing_in_force();
-  const RunResult result = check_run(first, count, sitting_, clock_());
+  const SetResult result = tavelorin::check_set(first, count, sitting_, clock_());
   step(shown_.cards, result.count);
   for (int k = 1; k <= kPrizeClasses; ++k) {
     step(shown_.classes[k].wins, static_cast<std::int32_t>(result.winners[k].size()));
   }
   update.recorded = sitting_.size() - before;
-  if (const std::string_view sound = run_sound(result); !sound.empty()) {
+  if (const std::string_view sound = set_sound(result); !sound.empty()) {
     update.sounds.push_back(sound);
   }
-  update.spoken = spoken_run(result);
+  update.spoken = spoken_set(result);
   return update;
 }
 

@@ -33,11 +33,6 @@
 
 namespace tavelorin {
 
-// The name of a mode as the mode label shows it (UTF-8).
-constexpr std::string_view mode_name(Mode mode) {
-  return mode == Mode::kFamily ? "ファミリーモード" : "ビジネスモード";
-}
-
 struct DeskUpdate {
   // The mode changed: the window takes the other mode's look.
   bool mode_switched = false;

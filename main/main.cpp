@@ -53,23 +53,6 @@ const ModeLook& look_of(tavelorin::Mode mode) {
   return mode == tavelorin::Mode::kFamily ? family : business;
 }
 
-// A verdict label's colours: those of the verdict they belong to.
-ui::Colour background_of(tavelorin::Verdict verdict) {
-  return verdict == tavelorin::Verdict::kHit ? ui::kYellow : ui::kWhite;
-}
-
-ui::Colour font_colour_of(tavelorin::Verdict verdict) {
-  switch (verdict) {
-    case tavelorin::Verdict::kHit:
-      return ui::kPurple;
-    case tavelorin::Verdict::kClose:
-      return ui::kRed;
-    case tavelorin::Verdict::kMiss:
-      break;
-  }
-  return ui::kBlack;
-}
-
 }  // namespace
 
 TfomMain::TfomMain(tavelorin::WinningNumbers& numbers, TfomNumber& fomNumber,
@@ -266,8 +249,9 @@ void TfomMain::show_columns() {
   for (int k = 1; k <= tavelorin::kPrizeClasses; ++k) {
     const tavelorin::ShownClass& shows = shown.classes[k];
     const Column labels = column(k);
-    labels.verdict->set_colour(background_of(shows.background));
-    labels.verdict->set_font_colour(font_colour_of(shows.font));
+    labels.verdict->set_colour(
+        ui::Colour::from_rgb(tavelorin::verdict_look(shows.background).background));
+    labels.verdict->set_font_colour(ui::Colour::from_rgb(tavelorin::verdict_look(shows.font).font));
     labels.verdict->set_text(tavelorin::verdict_text(shows.verdict));
     labels.distance->set_text(shows.distance ? tavelorin::int_to_str(*shows.distance) : "");
     labels.wins->set_text(tavelorin::int_to_str(shows.wins));

@@ -52,10 +52,10 @@ constexpr Component button(ui::Button* T::*member, const char* name, int left, i
 }
 
 constexpr std::array<Component, 14> kTable = {{
-    heading(&T::lbl1tou, "lbl1tou", 16, "1等", "1等の当選番号の見出し"),
-    heading(&T::lbl2tou, "lbl2tou", 54, "2等", "2等の当選番号の見出し"),
-    heading(&T::lbl3tou, "lbl3tou", 92, "3等", "3等の当選番号の見出し"),
-    heading(&T::lbl4tou, "lbl4tou", 130, "4等", "4等の当選番号の見出し"),
+    heading(&T::lbl1tou, "lbl1tou", 16, tavelorin::kClassNames[1], "1等の当選番号の見出し"),
+    heading(&T::lbl2tou, "lbl2tou", 54, tavelorin::kClassNames[2], "2等の当選番号の見出し"),
+    heading(&T::lbl3tou, "lbl3tou", 92, tavelorin::kClassNames[3], "3等の当選番号の見出し"),
+    heading(&T::lbl4tou, "lbl4tou", 130, tavelorin::kClassNames[4], "4等の当選番号の見出し"),
     field(&T::edt1_1, "edt1_1", 72, 14, 0, &T::edt1_1Exit, "1等 1つ目",
           "1等の当選番号(1つ目、6ケタ)"),
     field(&T::edt1_2, "edt1_2", 185, 14, 1, &T::edt1_2Exit, "1等 2つ目",

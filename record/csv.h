@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "record/entry.h"
+#include "record/local_time.h"
 #include "record/sitting.h"
 
 namespace tavelorin {
@@ -56,13 +57,5 @@ class CsvWriter {
 
 // Appends one field, quoted where RFC 4180 needs it.
 void append_csv_field(std::string& out, std::string_view field);
-
-// The local time of `time` (seconds since the epoch) in ISO 8601 with the
-// offset: "2026-12-12T21:43:11+09:00". An offset with seconds is rounded to the
-// nearest minute and the time written in that offset, so that the text names
-// the exact instant; an offset of 24 hours or more, which ISO 8601 cannot
-// write, gives the time in UTC (+00:00). Empty for a time the C library cannot
-// convert.
-std::string iso8601_local_time(std::int64_t time);
 
 }  // namespace tavelorin

@@ -4,6 +4,7 @@
 // command-line checker for each card of its input.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,16 @@
 namespace tavelorin {
 
 enum class Mode : std::uint8_t { kFamily, kBusiness };
+
+// ファミリー or ビジネス (UTF-8), as the record's CSV and workbook write a mode.
+constexpr std::string_view mode_word(Mode mode) {
+  return mode == Mode::kFamily ? "ファミリー" : "ビジネス";
+}
+
+// The name of a mode as the main window's mode label shows it (UTF-8).
+constexpr std::string_view mode_name(Mode mode) {
+  return mode == Mode::kFamily ? "ファミリーモード" : "ビジネスモード";
+}
 
 // Six characters, most significant place first: digits, or '*' for a place
 // that a business-mode card left untyped ("****27").
@@ -36,8 +47,27 @@ struct Entry {
   bool has_distances() const { return mode == Mode::kFamily; }
 };
 
-// The card 1..999999 as six digits with leading zeros.
-CardNumber six_digit_number(std::int32_t card);
+// The number 0..999999 as six digits with leading zeros: two at a time from a
+// table of the hundred pairs "00".."99", without a loop of divisions, since
+// tavelorin-check writes a number for every card and distance it prints. Inline
+// for that loop's sake.
+inline CardNumber six_digit_number(std::int32_t card) {
+  static constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  const auto value = static_cast<std::uint32_t>(card);
+  const std::uint32_t low = value % 10000;
+  CardNumber number;
+  std::memcpy(number.data(), kDigitPairs.data() + 2 * (value / 10000), 2);
+  std::memcpy(number.data() + 2, kDigitPairs.data() + 2 * (low / 100), 2);
+  std::memcpy(number.data() + 4, kDigitPairs.data() + 2 * (low % 100), 2);
+  return number;
+}
 
 // Whether every place holds a digit: only such a number can be a duplicate.
 bool is_whole_number(const CardNumber& number);

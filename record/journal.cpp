@@ -17,6 +17,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "record/local_time.h"
 #include "runtime/cp932.h"
 #include "runtime/errors.h"
 
@@ -314,14 +315,7 @@ bool write_whole(int fd, std::string_view data, off_t& offset, int& error) {
   return true;
 }
 
-std::string set_aside_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return stamp;
-}
+std::string set_aside_stamp() { return file_stamp(std::time(nullptr)); }
 
 // Moves `from` to `to` unless `to` exists: 0, EEXIST, or the errno of the failure.
 int rename_unless_taken(const std::string& from, const std::string& to) {

@@ -5,12 +5,10 @@
 namespace tavelorin {
 namespace {
 
-constexpr std::size_t kSixDigitNumbers = 1000000;
-
 std::uint32_t* zeroed_table() {
   // calloc rather than new[]: a block this large comes as fresh zero pages,
   // so nothing is written and no page is touched before a number falls in it.
-  void* table = std::calloc(kSixDigitNumbers, sizeof(std::uint32_t));
+  void* table = std::calloc(static_cast<std::size_t>(kSixDigitNumbers), sizeof(std::uint32_t));
   if (table == nullptr) throw std::bad_alloc();
   return static_cast<std::uint32_t*>(table);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record/csv.h"
+#include "record/local_time.h"
 #include "record/xlsxwriter_calls.h"
 #include "runtime/errors.h"
 #include "runtime/safe_save.h"
@@ -173,18 +174,16 @@ void WorkbookWriter::append_row(const Entry& entry, std::string_view winning_num
   check(s.lxw.worksheet_write_number(s.sheet, row, kOrderColumn, static_cast<double>(order),
                                      nullptr));
 
-  const std::time_t seconds = static_cast<std::time_t>(entry.time);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) != nullptr) {
-    lxw_datetime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour,        local.tm_min,     static_cast<double>(local.tm_sec)};
+  if (const std::optional<std::tm> local = local_time(entry.time)) {
+    lxw_datetime when{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
+                      local->tm_hour,        local->tm_min,     static_cast<double>(local->tm_sec)};
     check(s.lxw.worksheet_write_datetime(s.sheet, row, kTimeColumn, &when, s.date_time));
   }
 
   const std::string number(entry.number.data(), entry.number.size());
   check(s.lxw.worksheet_write_string(s.sheet, row, kNumberColumn, number.c_str(), s.text));
-  check(s.lxw.worksheet_write_string(
-      s.sheet, row, kModeColumn, entry.mode == Mode::kFamily ? "ファミリー" : "ビジネス", nullptr));
+  check(s.lxw.worksheet_write_string(s.sheet, row, kModeColumn,
+                                     std::string(mode_word(entry.mode)).c_str(), nullptr));
   for (int k = 1; k <= kPrizeClasses; ++k) {
     const std::string_view word = verdict_word(entry.verdicts[k]);
     if (!word.empty()) {

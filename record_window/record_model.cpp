@@ -2,13 +2,33 @@
 
 #include <QColor>
 #include <algorithm>
-#include <ctime>
 
 #include "platform/look.h"
+#include "record/local_time.h"
 
 namespace {
 
-constexpr const char* kHeaders[] = {"順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複"};
+QString header(int column) {
+  switch (column) {
+    case RecordModel::kOrder:
+      return QStringLiteral("順");
+    case RecordModel::kTime:
+      return QStringLiteral("時刻");
+    case RecordModel::kNumber:
+      return QStringLiteral("番号");
+    case RecordModel::kDuplicate:
+      return QStringLiteral("重複");
+    default: {
+      const std::string_view name = tavelorin::kClassNames[column - RecordModel::kClass1 + 1];
+      return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+  }
+}
+
+QString word(tavelorin::Verdict verdict) {
+  const std::string_view text = tavelorin::verdict_word(verdict);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The mark before the 順 of the first row checked against other winning numbers
 // than the row above, and what a screen reader says in its place.
@@ -23,46 +43,23 @@ QString verdict_text(const tavelorin::Entry& entry, int prize_class) {
   if (!verdict) return {};
   switch (*verdict) {
     case tavelorin::Verdict::kHit:
-      return QStringLiteral("あたり");
+      return word(*verdict);
     case tavelorin::Verdict::kClose:
-      return QStringLiteral("おしい %1").arg(entry.distances[prize_class]);
     case tavelorin::Verdict::kMiss:
-      if (!entry.has_distances()) return QStringLiteral("はずれ");
-      return QStringLiteral("はずれ %1").arg(entry.distances[prize_class]);
+      if (!entry.has_distances()) return word(*verdict);
+      return word(*verdict) + QStringLiteral(" %1").arg(entry.distances[prize_class]);
   }
   return {};
 }
 
-// The main window's verdict colours: a hit yellow on purple letters, a narrow
-// miss red letters on white, a miss black on white.
+// A verdict's look, as the main window shows it.
 struct VerdictColours {
   ui::Colour background, font;
 };
 
 VerdictColours verdict_colours(tavelorin::Verdict verdict) {
-  switch (verdict) {
-    case tavelorin::Verdict::kHit:
-      return {ui::kYellow, ui::kPurple};
-    case tavelorin::Verdict::kClose:
-      return {ui::kWhite, ui::kRed};
-    case tavelorin::Verdict::kMiss:
-      break;
-  }
-  return {ui::kWhite, ui::kBlack};
-}
-
-// "2027-01-15 08:00:00".
-QString local_time(std::int64_t time) {
-  const auto seconds = static_cast<std::time_t>(time);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return {};
-  return QStringLiteral("%1-%2-%3 %4:%5:%6")
-      .arg(static_cast<long long>(local.tm_year) + 1900, 4, 10, QLatin1Char('0'))
-      .arg(local.tm_mon + 1, 2, 10, QLatin1Char('0'))
-      .arg(local.tm_mday, 2, 10, QLatin1Char('0'))
-      .arg(local.tm_hour, 2, 10, QLatin1Char('0'))
-      .arg(local.tm_min, 2, 10, QLatin1Char('0'))
-      .arg(local.tm_sec, 2, 10, QLatin1Char('0'));
+  const tavelorin::VerdictLook look = tavelorin::verdict_look(verdict);
+  return {ui::Colour::from_rgb(look.background), ui::Colour::from_rgb(look.font)};
 }
 
 }  // namespace
@@ -98,7 +95,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
                      ? QString::fromUtf8(kNumbersChangedMark) + QString::number(entry.order)
                      : QString::number(entry.order);
         case kTime:
-          return local_time(entry.time);
+          return QString::fromLatin1(tavelorin::date_time_text(entry.time));
         case kNumber:
           return QString::fromLatin1(entry.number.data(), entry.number.size());
         case kDuplicate:
@@ -132,7 +129,7 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
       section >= kColumns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return QString::fromUtf8(kHeaders[section]);
+  return header(section);
 }
 
 QStringList RecordModel::widest_texts(int column) const {
@@ -151,8 +148,8 @@ QStringList RecordModel::widest_texts(int column) const {
       return {QStringLiteral("000000"), QStringLiteral("******")};
     default:
       // A distance has at most six digits.
-      return {QStringLiteral("あたり"), QStringLiteral("おしい 000000"),
-              QStringLiteral("はずれ 000000")};
+      return {word(tavelorin::Verdict::kHit), word(tavelorin::Verdict::kClose) + " 000000",
+              word(tavelorin::Verdict::kMiss) + " 000000"};
   }
 }
 

@@ -18,7 +18,8 @@
 #include "platform/settings.h"
 #include "platform/window_placement.h"
 #include "record/csv.h"
-#include "record/number_run.h"
+#include "record/local_time.h"
+#include "record/number_set.h"
 #include "record/workbook.h"
 #include "record_window/placement.h"
 #include "record_window/record_model.h"
@@ -69,24 +70,24 @@ constexpr std::array<ui::Component<T>, 12> kTable = {{
     {.member = &T::tblRecord, .name = "tblRecord", .left = 8, .top = 32, .width = 584,
      .height = 252, .tab_order = 0,
      .description = "照合したくじの一覧。新しいものが下", .accessible_name = "照合記録", .anchors = kWhole},
-    {.member = &T::btnRun, .name = "btnRun", .left = 8, .top = 292, .width = 75, .height = 25,
-     .text = "連番(&N)", .tab_order = 2, .event = Event::kClick, .handler = &T::btnRunClick,
+    {.member = &T::btnSet, .name = "btnSet", .left = 8, .top = 292, .width = 75, .height = 25,
+     .text = "連番(&N)", .tab_order = 2, .event = Event::kClick, .handler = &T::btnSetClick,
      .description = "連番の最初の番号の欄へ移る", .anchors = kBottomLeft},
-    {.member = &T::lblRunFirst, .name = "lblRunFirst", .left = 92, .top = 298, .width = 60,
+    {.member = &T::lblSetFirst, .name = "lblSetFirst", .left = 92, .top = 298, .width = 60,
      .height = 14, .text = "最初の番号", .description = "連番の最初の番号の欄の見出し", .anchors = kBottomLeft},
-    {.member = &T::edtRunFirst, .name = "edtRunFirst", .left = 156, .top = 292, .width = 70,
+    {.member = &T::edtSetFirst, .name = "edtSetFirst", .left = 156, .top = 292, .width = 70,
      .height = 25, .tab_order = 3, .max_length = 6,
      .description = "連番の最初のくじの番号を入力する欄",
-     .accessible_name = "連番の最初の番号", .default_button = &T::btnRunGo, .anchors = kBottomLeft},
-    {.member = &T::lblRunCount, .name = "lblRunCount", .left = 236, .top = 298, .width = 30,
+     .accessible_name = "連番の最初の番号", .default_button = &T::btnSetGo, .anchors = kBottomLeft},
+    {.member = &T::lblSetCount, .name = "lblSetCount", .left = 236, .top = 298, .width = 30,
      .height = 14, .text = "枚数", .description = "連番の枚数の欄の見出し", .anchors = kBottomLeft},
-    {.member = &T::edtRunCount, .name = "edtRunCount", .left = 268, .top = 292, .width = 50,
+    {.member = &T::edtSetCount, .name = "edtSetCount", .left = 268, .top = 292, .width = 50,
      .height = 25, .tab_order = 4, .max_length = 4,
      .description = "連番の枚数、1から1000まで", .accessible_name = "連番の枚数",
-     .default_button = &T::btnRunGo, .anchors = kBottomLeft},
-    {.member = &T::btnRunGo, .name = "btnRunGo", .left = 326, .top = 292, .width = 60,
+     .default_button = &T::btnSetGo, .anchors = kBottomLeft},
+    {.member = &T::btnSetGo, .name = "btnSetGo", .left = 326, .top = 292, .width = 60,
      .height = 25, .text = "照合", .tab_order = 5, .event = Event::kClick,
-     .handler = &T::btnRunGoClick,
+     .handler = &T::btnSetGoClick,
      .description = "連番のくじをまとめて照合して記録する", .anchors = kBottomLeft},
     {.member = &T::btnSave, .name = "btnSave", .left = 8, .top = 327, .width = 100, .height = 25,
      .text = "CSV保存(&S)…", .tab_order = 6, .event = Event::kClick,
@@ -135,7 +136,7 @@ void TfomRecord::build_layout() {
   set_client_size(kClientWidth, kClientHeight);
   set_window_font(ui::kWindowFont);
   ui::build_components(*this, kTable);
-  edtRunCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultRunCount));
+  edtSetCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultSetCards));
   model_ = new RecordModel(desk_.sitting(), this);
   tblRecord->setModel(model_);
   fit_columns();
@@ -221,30 +222,26 @@ void TfomRecord::numbers_loaded() { show_summary(); }
 
 void TfomRecord::chkWinsOnlyClick() { model_->set_wins_only(chkWinsOnly->checked()); }
 
-void TfomRecord::btnRunClick() { focus(edtRunFirst); }
+void TfomRecord::btnSetClick() { focus(edtSetFirst); }
 
-void TfomRecord::btnRunGoClick() {
-  const std::int32_t first = tavelorin::str_to_int(edtRunFirst->text());
-  const std::int32_t count = tavelorin::str_to_int(edtRunCount->text());
+void TfomRecord::btnSetGoClick() {
+  const std::int32_t first = tavelorin::str_to_int(edtSetFirst->text());
+  const std::int32_t count = tavelorin::str_to_int(edtSetCount->text());
   const tavelorin::DeskUpdate update = desk_.check_set(first, count);
   if (!update.message.empty()) {
     ui::show_message(update.message);
-    focus(tavelorin::card_in_range(first) ? edtRunCount : edtRunFirst);
+    focus(tavelorin::card_in_range(first) ? edtSetCount : edtSetFirst);
     return;
   }
   if (host_.desk_changed) host_.desk_changed();
   entries_added();
   for (const std::string_view sound : update.sounds) sound_.play(std::string(sound));
   ui::announce(update.spoken);
-  focus(edtRunFirst);
+  focus(edtSetFirst);
 }
 
 std::string TfomRecord::suggested_file() const {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stamp = tavelorin::file_stamp(std::time(nullptr));
   const QString name = QStringLiteral("照合記録-%1.csv").arg(QString::fromLatin1(stamp));
   QString folder = ui::open_settings()->value(kSaveFolderKey).toString();
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {

@@ -41,19 +41,19 @@ class TfomRecord : public ui::Form {
   ui::CheckBox* chkWinsOnly = nullptr;
   ui::Label* lblSummary = nullptr;
   ui::Table* tblRecord = nullptr;
-  ui::Button* btnRun = nullptr;
-  ui::Label* lblRunFirst = nullptr;
-  ui::Edit* edtRunFirst = nullptr;
-  ui::Label* lblRunCount = nullptr;
-  ui::Edit* edtRunCount = nullptr;
-  ui::Button* btnRunGo = nullptr;
+  ui::Button* btnSet = nullptr;
+  ui::Label* lblSetFirst = nullptr;
+  ui::Edit* edtSetFirst = nullptr;
+  ui::Label* lblSetCount = nullptr;
+  ui::Edit* edtSetCount = nullptr;
+  ui::Button* btnSetGo = nullptr;
   ui::Button* btnSave = nullptr;
   ui::Button* btnRecheck = nullptr;
   ui::Button* btnClear = nullptr;
 
   void chkWinsOnlyClick();
-  void btnRunClick();
-  void btnRunGoClick();
+  void btnSetClick();
+  void btnSetGoClick();
   void btnSaveClick();
   // Checks every entry again against the numbers in force, after a Yes.
   void btnRecheckClick();

@@ -129,7 +129,7 @@ class Items(WithNumbers):
             (["12a4"], [], "(arguments):1: '12a4' は整数ではありません\n", 2),
             (["123456 "], [], "(arguments):1: '123456 ' は整数ではありません\n", 2),
             (["999990-1000000"], [], "(arguments):1: 範囲が 999999 を超えます\n", 2),
-            (["999990+11"], [], "(arguments):1: 連番が 999999 を超えます\n", 2),
+            (["999990+11"], [], "(arguments):1: 連番が999999を超えます\n", 2),
             (["1+0"], [], "(arguments):1: 枚数は 1 から 10000000 までです\n", 2),
             (["5-4"], [], "(arguments):1: 範囲の終わりが始まりより小さいです\n", 2),
             # A bad item loses nothing after it, and the status says trouble.

@@ -54,27 +54,6 @@ TEST(TextRow, ColumnsAsWritten) {
   }
 }
 
-// The number's six places with leading zeros: typed cases at each place's
-// borders, and every number against printf's zero padding.
-TEST(TextRow, SixDigitsOfEveryNumber) {
-  const std::pair<std::int32_t, const char*> cases[] = {
-      {0, "000000"},      {1, "000001"},      {9, "000009"},      {10, "000010"},
-      {99, "000099"},     {100, "000100"},    {1000, "001000"},   {9999, "009999"},
-      {10000, "010000"},  {10203, "010203"},  {99999, "099999"},  {100000, "100000"},
-      {123443, "123443"}, {654321, "654321"}, {909090, "909090"}, {999999, "999999"},
-  };
-  for (const auto& [card, text] : cases) {
-    const CardNumber number = six_digit_number(card);
-    EXPECT_EQ(std::string(number.begin(), number.end()), text) << card;
-  }
-  for (std::int32_t card = 0; card <= 999999; ++card) {
-    char padded[8];
-    std::snprintf(padded, sizeof padded, "%06d", card);
-    const CardNumber number = six_digit_number(card);
-    ASSERT_EQ(std::string(number.begin(), number.end()), padded) << card;
-  }
-}
-
 // Distances in their six places and numbers in six digits: every value
 // against printf.
 TEST(TextRow, SixPlacesOfEveryDistanceAndSixDigitsOfEveryNumber) {

@@ -247,7 +247,7 @@ def record_saved_as_workbook(ctx):
 
 
 @scenario()
-def record_number_run(ctx):
+def record_number_set(ctx):
     """A 連番 set of 10 from 777740: each card in the record, the set in the tallies, the main
     window's verdicts and card field as they were; closing the main window ends the program."""
     s = ctx.session
@@ -276,7 +276,7 @@ def record_number_run(ctx):
 
 
 @scenario(timeout=600, resource_lock="orca")
-def orca_number_run(ctx):
+def orca_number_set(ctx):
     """Orca says a 連番 set's verdicts in one sentence: the count, then the winning cards; and
     reads a row of the record with its cells."""
     if not screen_reader.available():

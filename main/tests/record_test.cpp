@@ -86,16 +86,16 @@ TEST_F(Record, BusinessCardTypedOverEntersTheRecordOnce) {
   EXPECT_EQ(window->model().rowCount(), 3);
 }
 
-TEST_F(Record, NumberRunCountsInTheTalliesAndLeavesTheVerdictsAlone) {
+TEST_F(Record, NumberSetCountsInTheTalliesAndLeavesTheVerdictsAlone) {
   check("123443");  // the main window shows this card's verdicts
   const std::vector<std::string> shown = {verdict(1), verdict(2), verdict(3), verdict(4)};
   sound.played.clear();
   announced.clear();
   form->btnRecordClick();
   TfomRecord* window = form->record_window();
-  window->edtRunFirst->set_text("123420");
-  window->edtRunCount->set_text("40");
-  QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+  window->edtSetFirst->set_text("123420");
+  window->edtSetCount->set_text("40");
+  QTest::mouseClick(window->btnSetGo, Qt::LeftButton);
 
   // 123456 hits classes 1 and 3; 123427 and 123443 class 4.
   EXPECT_EQ(form->lblSumCount->text(), "41");
@@ -112,9 +112,9 @@ TEST_F(Record, NumberRunCountsInTheTalliesAndLeavesTheVerdictsAlone) {
   EXPECT_EQ(form->desk().sitting().entry(24).duplicate_of, 1u);  // 123443 again
 
   // Out of bounds: a message and nothing checked.
-  window->edtRunFirst->set_text("999995");
-  window->edtRunCount->set_text("10");
-  QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+  window->edtSetFirst->set_text("999995");
+  window->edtSetCount->set_text("10");
+  QTest::mouseClick(window->btnSetGo, Qt::LeftButton);
   EXPECT_EQ(messages, std::vector<std::string>{sj("連番が999999を超えます")});
   EXPECT_EQ(form->desk().sitting().size(), 41u);
   EXPECT_EQ(form->lblSumCount->text(), "41");

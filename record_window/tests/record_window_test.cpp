@@ -27,7 +27,7 @@
 #include "platform/settings.h"
 #include "platform/testing/recording_sound.h"
 #include "platform/testing/test_hooks.h"
-#include "record/number_run.h"
+#include "record/number_set.h"
 #include "record_window/record_model.h"
 #include "runtime/cp932.h"
 
@@ -399,7 +399,7 @@ TEST_F(RecordWindow, ClearedOnlyAfterYes) {
             sj("0枚　１等 0枚　２等 0枚　３等 0枚　４等 0枚　重複 0枚"));
 }
 
-TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
+TEST_F(RecordWindow, NumberSetBoundsGiveAMessageAndCheckNothing) {
   struct Case {
     const char *first, *count, *message;
   };
@@ -413,23 +413,23 @@ TEST_F(RecordWindow, NumberRunBoundsGiveAMessageAndCheckNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     messages.clear();
-    window->edtRunFirst->set_text(c.first);
-    window->edtRunCount->set_text(c.count);
-    QTest::mouseClick(window->btnRunGo, Qt::LeftButton);
+    window->edtSetFirst->set_text(c.first);
+    window->edtSetCount->set_text(c.count);
+    QTest::mouseClick(window->btnSetGo, Qt::LeftButton);
     EXPECT_EQ(messages, std::vector<std::string>{sj(c.message)});
     EXPECT_EQ(desk->sitting().size(), 4u);
     EXPECT_TRUE(sound.played.empty());
   }
   // Enter in the table checks no set; in a 連番 field it does: the largest that fits.
-  window->edtRunFirst->set_text("999990");
-  window->edtRunCount->set_text("10");
+  window->edtSetFirst->set_text("999990");
+  window->edtSetCount->set_text("10");
   window->open();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   window->focus(window->tblRecord);
   QTest::keyClick(window->tblRecord, Qt::Key_Return);
   EXPECT_EQ(desk->sitting().size(), 4u);
-  window->focus(window->edtRunCount);
-  QTest::keyClick(window->edtRunCount, Qt::Key_Return);
+  window->focus(window->edtSetCount);
+  QTest::keyClick(window->edtSetCount, Qt::Key_Return);
   EXPECT_EQ(desk->sitting().size(), 14u);
   EXPECT_EQ(window->model().rowCount(), 14);
   EXPECT_EQ(cell(13, 2), "999999");
@@ -560,7 +560,7 @@ TEST_F(RecordWindow, EveryColumnShowsItsWholeTextAtAnyCount) {
     // cards 1 to cards / 2 + 1, then 1 on, checked as 連番 sets.
     const int half = cards / 2 + 1;
     for (int i = 0; i < cards;) {
-      const int count = std::min({tavelorin::kMaxRunCount, cards - i, half - i % half});
+      const int count = std::min({tavelorin::kMaxSetCards, cards - i, half - i % half});
       desk->check_set(1 + i % half, count);
       i += count;
     }
@@ -597,14 +597,14 @@ TEST_F(RecordWindow, ResizedTheTableTakesTheRoomAndTheControlsFollowTheEdges) {
   const QRect table = window->tblRecord->geometry();
   const QRect save = window->btnSave->geometry();
   const QRect clear = window->btnClear->geometry();
-  const QRect first = window->edtRunFirst->geometry();
+  const QRect first = window->edtSetFirst->geometry();
   const QRect summary = window->lblSummary->geometry();
   window->resize(window->width() + 100, window->height() + 50);
   QApplication::processEvents();
   EXPECT_EQ(window->tblRecord->geometry(), table.adjusted(0, 0, 100, 50));
   EXPECT_EQ(window->btnSave->geometry(), save.translated(0, 50));
   EXPECT_EQ(window->btnClear->geometry(), clear.translated(100, 50));
-  EXPECT_EQ(window->edtRunFirst->geometry(), first.translated(0, 50));
+  EXPECT_EQ(window->edtSetFirst->geometry(), first.translated(0, 50));
   EXPECT_EQ(window->lblSummary->geometry(), summary.adjusted(0, 0, 100, 0));
 }
 

@@ -1,5 +1,5 @@
 // 連番 sets: their bounds, the cards they add, their one sound and sentence.
-#include "record/number_run.h"
+#include "record/number_set.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using tavelorin::check_run;
-using tavelorin::run_problem;
+using tavelorin::check_set;
+using tavelorin::set_problem;
 using tavelorin::Sitting;
 
 // Class 1: 123456, 999999; class 2: 23500; class 3: 0100, 3456; class 4: 07, 27, 43.
@@ -19,7 +19,7 @@ Sitting sitting_of_drawing() {
   return sitting;
 }
 
-TEST(NumberRun, Bounds) {
+TEST(NumberSet, Bounds) {
   const std::string card = tavelorin::cp932("6ケタの数字を入力してください");
   const std::string count = tavelorin::cp932("枚数は1から1000までです");
   const std::string past = tavelorin::cp932("連番が999999を超えます");
@@ -44,14 +44,14 @@ TEST(NumberRun, Bounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " x " << c.count);
-    EXPECT_EQ(run_problem(c.first, c.count), c.problem == nullptr ? "" : *c.problem);
+    EXPECT_EQ(set_problem(c.first, c.count), c.problem == nullptr ? "" : *c.problem);
   }
 }
 
-TEST(NumberRun, EachCardIsRecordedAndTheWinnersListedByClass) {
+TEST(NumberSet, EachCardIsRecordedAndTheWinnersListedByClass) {
   Sitting sitting = sitting_of_drawing();
   sitting.add_family(123427, 0);  // checked before
-  const auto result = check_run(123420, 40, sitting, 0);
+  const auto result = check_set(123420, 40, sitting, 0);
 
   ASSERT_EQ(sitting.size(), 41u);
   EXPECT_EQ(sitting.entry(1).number, tavelorin::six_digit_number(123420));
@@ -62,18 +62,18 @@ TEST(NumberRun, EachCardIsRecordedAndTheWinnersListedByClass) {
   EXPECT_TRUE(result.winners[2].empty());
   EXPECT_EQ(result.winners[3], std::vector<std::int32_t>{123456});
   EXPECT_EQ(result.winners[4], (std::vector<std::int32_t>{123427, 123443}));
-  EXPECT_EQ(tavelorin::run_sound(result), "win2");
-  EXPECT_EQ(tavelorin::spoken_run(result),
+  EXPECT_EQ(tavelorin::set_sound(result), "win2");
+  EXPECT_EQ(tavelorin::spoken_set(result),
             tavelorin::cp932("連番 40枚、１等 123456、３等 123456、４等 123427 123443"));
 }
 
-TEST(NumberRun, SoundAndSentenceWithoutAClassOneHit) {
+TEST(NumberSet, SoundAndSentenceWithoutAClassOneHit) {
   Sitting sitting = sitting_of_drawing();
-  const auto fourth = check_run(5, 3, sitting, 0);  // 000007 hits class 4
-  EXPECT_EQ(tavelorin::run_sound(fourth), "win1");
-  const auto none = check_run(10, 10, sitting, 0);
-  EXPECT_EQ(tavelorin::run_sound(none), "");
-  EXPECT_EQ(tavelorin::spoken_run(none), tavelorin::cp932("連番 10枚、あたり なし"));
+  const auto fourth = check_set(5, 3, sitting, 0);  // 000007 hits class 4
+  EXPECT_EQ(tavelorin::set_sound(fourth), "win1");
+  const auto none = check_set(10, 10, sitting, 0);
+  EXPECT_EQ(tavelorin::set_sound(none), "");
+  EXPECT_EQ(tavelorin::spoken_set(none), tavelorin::cp932("連番 10枚、あたり なし"));
 }
 
 }  // namespace
