@@ -42,9 +42,9 @@ std::string_view keeping_note(RecordKeeping keeping) {
     case RecordKeeping::kKept:
       break;
     case RecordKeeping::kNotKept:
-      return "※記録をファイルに残せないため、この記録は終了すると消えます";
+      return "※記録をファイルに残せません。終了で消えます";
     case RecordKeeping::kInUse:
-      return "※もう1つの Tavelorin が記録中のため、この記録は終了すると消えます";
+      return "※ほかの Tavelorin が記録中。終了で消えます";
   }
   return {};
 }

@@ -29,8 +29,9 @@ enum class RecordKeeping {
   kInUse,      // another program keeps the journal: this record is in memory only
 };
 
-// What the summary line says of a record kept as `keeping` (UTF-8): empty while
-// it is kept, or when no journal was asked for.
+// What the summary line says first of a record kept as `keeping` (UTF-8), short
+// enough to show beside the totals in a narrow window: empty while it is kept,
+// or when no journal was asked for.
 std::string_view keeping_note(RecordKeeping keeping);
 
 // Remembers the 順 of the first entry of each six-digit number, 000000 to 999999.

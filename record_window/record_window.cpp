@@ -208,11 +208,14 @@ void TfomRecord::entries_added() {
 
 void TfomRecord::show_summary() {
   const tavelorin::Sitting& sitting = desk_.sitting();
-  std::string line = summary_line(sitting.totals());
-  if (sitting.has_other_drawings()) line += tavelorin::cp932(kOtherNumbersRemark);
+  // A record that ends with the program says so first, where a narrow window
+  // still shows it.
+  std::string line;
   if (const std::string_view note = tavelorin::keeping_note(sitting.keeping()); !note.empty()) {
-    line += tavelorin::cp932("　") + tavelorin::cp932(note);
+    line = tavelorin::cp932(note) + tavelorin::cp932("　");
   }
+  line += summary_line(sitting.totals());
+  if (sitting.has_other_drawings()) line += tavelorin::cp932(kOtherNumbersRemark);
   lblSummary->set_text(line);
   // Offered while there is something to check again.
   btnRecheck->setEnabled(sitting.has_other_drawings());

@@ -137,13 +137,13 @@ TEST_F(KeptRecord, TheSummaryLineSaysWhenTheRecordIsNotKept) {
       {"kept", [] {}, 0, totals},
       {"a file where the state folder goes",
        [this] { std::ofstream(folder(), std::ios::binary) << "x"; }, 1,
-       totals + "　※記録をファイルに残せないため、この記録は終了すると消えます"},
+       "※記録をファイルに残せません。終了で消えます　" + totals},
       {"another program keeps the journal",
        [&] {
          other = std::make_unique<tavelorin::Journal>(folder());
          other->open(other_sitting);
        },
-       0, totals + "　※もう1つの Tavelorin が記録中のため、この記録は終了すると消えます"},
+       0, "※ほかの Tavelorin が記録中。終了で消えます　" + totals},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +190,7 @@ TEST_F(KeptRecord, AWriteThatFailsShowsOneMessageAndTheRecordGoesOn) {
   QTest::qWait(0);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(form->desk().sitting().size(), 6u);
-  EXPECT_NE(summary_line().find(sj("※記録をファイルに残せない")), std::string::npos);
+  EXPECT_EQ(summary_line().find(sj("※記録をファイルに残せません")), 0u);
 
   restart();  // what reached the disk: the card before it filled
   EXPECT_EQ(form->desk().sitting().size(), 1u);
