@@ -78,7 +78,9 @@ class CardRun : public CardCounts {
     while (const ChunkResult* chunk = scan.next()) {
       if (!chunk->simple) break;
       std::uint32_t columns_start = 0;
-      for (std::size_t i = 0; i < chunk->hit_cards.size(); ++i) {
+      const std::size_t hits = chunk->hit_cards.size();
+      for (std::size_t i = 0; i < hits; ++i) {
+        if (i + kPrefetchAhead < hits) rows_.prefetch(chunk->hit_cards[i + kPrefetchAhead].card);
         const HitCard& hit = chunk->hit_cards[i];
         if constexpr (RowWriter::kTextColumns) {
           rows_.row_from_columns(hit.card, cards_ + hit.index + 1,
@@ -96,6 +98,9 @@ class CardRun : public CardCounts {
     scan.merge_seen();
     return lines;
   }
+
+  // Rows ahead whose first-row slots are fetched before their turn.
+  static constexpr std::size_t kPrefetchAhead = 8;
 
   // Checks the cards first .. first + count - 1 (all 1..999999).
   void check(std::int32_t first, std::int32_t count) {

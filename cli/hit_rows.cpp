@@ -34,7 +34,7 @@ std::uint64_t HitRows::first_order(std::int32_t hit_card, std::uint64_t order) {
   // Most hit cards end in one of class 4's hit endings: their slot is at hand.
   std::size_t place;
   if (const std::uint8_t index = class4_index_[hit_card % 100]) [[likely]] {
-    place = static_cast<std::size_t>(hit_card / 100) * class4_tails_.size() + index - 1;
+    place = class4_place(hit_card, index);
   } else if (const std::optional<std::size_t> other = other_slot(hit_card)) {
     place = *other;
   } else {

@@ -26,8 +26,19 @@ class HitRows {
   // As DuplicateTracker::first_order, for a card that hits some class; 0 for
   // any other card, which is not remembered.
   std::uint64_t first_order(std::int32_t hit_card, std::uint64_t order);
+  // Asks the processor to fetch the slot of a hit card that first_order will
+  // reach soon (most of them: those on class 4's hit endings), which lies
+  // anywhere in the table: its latency then overlaps the rows before.
+  void prefetch(std::int32_t hit_card) const {
+    if (const std::uint8_t index = class4_index_[hit_card % 100]) {
+      __builtin_prefetch(&first_[class4_place(hit_card, index)], 1);
+    }
+  }
 
  private:
+  std::size_t class4_place(std::int32_t hit_card, std::uint8_t index) const {
+    return static_cast<std::size_t>(hit_card / 100) * class4_tails_.size() + index - 1;
+  }
   // The slot of a hit card that ends in none of class 4's hit endings.
   std::optional<std::size_t> other_slot(std::int32_t hit_card) const;
 

@@ -91,6 +91,7 @@ class NoRows {
   void row(std::int32_t, std::uint64_t) {}
   void row(std::int32_t, std::uint64_t, const FamilyCheck&) {}
   void row_from_columns(std::int32_t, std::uint64_t, std::string_view) {}
+  void prefetch(std::int32_t) const {}
 };
 
 // A row for each card that `FirstTable` keeps (FirstRows: every card; HitRows:
@@ -110,6 +111,10 @@ class RowsOf {
   void header() { format_.header(out_.text()); }
   // `order` counts the cards so far, this one included: the row's 順.
   void row(std::int32_t card, std::uint64_t order) { row(card, order, check_card(win_no_, card)); }
+  // A row of this card will come soon.
+  void prefetch(std::int32_t card) const {
+    if constexpr (std::is_same_v<FirstTable, HitRows>) first_.prefetch(card);
+  }
   // A text row from its columns made already.
   void row_from_columns(std::int32_t card, std::uint64_t order, std::string_view columns) {
     TextRows::write_from_columns(out_.text(), columns, first_.first_order(card, order));
