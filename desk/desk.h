@@ -92,8 +92,6 @@ class Desk {
   void numbers_loaded();
 
   Mode mode() const { return mode_; }
-  // Business mode: the card being typed has been added to the card tally.
-  bool CardCounted() const { return card_counted_; }
   // The card field's text, and the display of business mode (CP932).
   const std::string& typed() const { return typed_; }
   const std::string& display() const { return display_; }
@@ -120,6 +118,7 @@ class Desk {
   const WinningNumbers& numbers_;
   Clock clock_;
   Mode mode_ = Mode::kFamily;
+  // Business mode: the card being typed has been added to the card tally.
   bool card_counted_ = false;
   std::string typed_;
   std::string display_;

@@ -62,7 +62,6 @@ TEST_F(Business, CardTypedFromTheOnesPlace) {
   EXPECT_EQ(form->edtNum->text(), "");
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(verdicts(), "----");
-  EXPECT_FALSE(form->desk().CardCounted());
   EXPECT_EQ(focused(), form->edtNum);
   type("1");
   EXPECT_EQ(verdicts(), "xxxx");
@@ -97,7 +96,6 @@ TEST_F(Business, DeletingReopensClassesOnTheColourLeftBehind) {
   key(Qt::Key_Backspace);  // nothing left: blank, the card stays counted
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(verdicts(), "----");
-  EXPECT_TRUE(form->desk().CardCounted());
   type("5");
   EXPECT_EQ(form->lblSumCount->text(), "1");
 }

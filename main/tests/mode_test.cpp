@@ -49,7 +49,6 @@ TEST_F(Mode, TwoSwitchesRestoreTheFamilyLook) {
 
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
   EXPECT_EQ(form->desk().mode(), tavelorin::Mode::kBusiness);
-  EXPECT_FALSE(form->desk().CardCounted());
   EXPECT_EQ(form->edtNum->geometry(), QRect(112, 48, 1, 1));
   EXPECT_EQ(form->edtNum->text(), "");
   EXPECT_EQ(form->childAt(150, 60), form->edtNum2);
@@ -82,16 +81,27 @@ TEST_F(Mode, TheNewModeIsAnnounced) {
                                                  sj("ビジネスモード")}));
 }
 
-TEST_F(Mode, CardCountedIsResetOnlyOnTheWayIntoBusinessMode) {
+// Each way into business mode starts a card that its first digit counts, whatever
+// was typed before: digits in family mode, or a card counted in business mode and
+// left by a switch to family mode.
+TEST_F(Mode, EachWayIntoBusinessModeCountsTheNextCardAtItsFirstDigit) {
+  type("123");
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  type("72");
+  type("7");
+  EXPECT_EQ(form->lblSumCount->text(), "1");
+  type("2");
+  EXPECT_EQ(form->lblSumCount->text(), "1");
+  EXPECT_EQ(form->lblCount4->text(), "1");
+
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_TRUE(form->desk().CardCounted());
   EXPECT_EQ(form->edtNum2->text(), "");
   EXPECT_EQ(form->lblSumCount->text(), "1");
   EXPECT_EQ(form->lblCount4->text(), "1");
   QTest::mouseClick(form->btnMode, Qt::LeftButton);
-  EXPECT_FALSE(form->desk().CardCounted());
+  type("5");
+  EXPECT_EQ(form->lblSumCount->text(), "2");
+  type("4");
+  EXPECT_EQ(form->lblSumCount->text(), "2");
 }
 
 // Keys at the window, one row a sequence typed without pauses: "alt+x" is Alt with

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/messages.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/tests/faces.h"
 #include "runtime/cp932.h"
 
@@ -60,8 +60,8 @@ class NumberDialogTest : public ::testing::Test {
     fs::remove_all(directory_);
     fs::create_directories(directory_);
     fs::current_path(directory_);
-    ui::set_message_box_handler([this](const std::string& text) { messages_.push_back(text); });
-    ui::set_error_report_handler([this](const std::string& text) { errors_.push_back(text); });
+    // The dialog's own tests show it modally for real: only its messages are recorded.
+    ui::set_modal_handler(nullptr);
     start_over();
   }
 
@@ -76,8 +76,6 @@ class NumberDialogTest : public ::testing::Test {
 
   void TearDown() override {
     dialog_.reset();
-    ui::set_message_box_handler(nullptr);
-    ui::set_error_report_handler(nullptr);
     fs::current_path(old_directory_);
     fs::remove_all(directory_);
   }
@@ -115,9 +113,10 @@ class NumberDialogTest : public ::testing::Test {
     return {d.edt1_1, d.edt1_2, d.edt2, d.edt3_1, d.edt3_2, d.edt4_1, d.edt4_2, d.edt4_3};
   }
 
+  ui::TestHooks hooks_;
   std::unique_ptr<TfomNumber> dialog_;
-  std::vector<std::string> messages_;
-  std::vector<std::string> errors_;
+  std::vector<std::string>& messages_ = hooks_.messages;
+  std::vector<std::string>& errors_ = hooks_.errors;
   const fs::path number_dat_ = "number.dat";
 
  private:
