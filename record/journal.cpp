@@ -317,6 +317,21 @@ bool write_whole(int fd, std::string_view data, off_t& offset, int& error) {
 
 std::string set_aside_stamp() { return file_stamp(std::time(nullptr)); }
 
+// The file's first `size` bytes, or as many as there are.
+std::string read_whole(int fd, off_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got =
+        pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 // Moves `from` to `to` unless `to` exists: 0, EEXIST, or the errno of the failure.
 int rename_unless_taken(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -462,7 +477,11 @@ void Journal::open_file(Sitting& sitting) {
   if (const int error = make_folders(folder_); error != 0) return fail(error);
   lock_fd_ = ::open(join(folder_, kLockName).c_str(),
                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (lock_fd_ < 0) return fail(errno);
+  if (lock_fd_ < 0) {
+    const int error = errno;
+    restore_unkept(sitting);
+    return fail(error);
+  }
   if (flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       keeping_ = RecordKeeping::kInUse;  // said by the summary line, no message
@@ -479,22 +498,16 @@ void Journal::open_file(Sitting& sitting) {
   bool readable = lstat(path_.c_str(), &status) != 0 || S_ISREG(status.st_mode);
   if (readable) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd_ < 0 && errno != ELOOP) return fail(errno);
+    if (fd_ < 0 && errno != ELOOP) {
+      const int error = errno;
+      restore_unkept(sitting);
+      return fail(error);
+    }
     readable = fd_ >= 0 && fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) &&
                status.st_size <= kLargestJournal;
   }
-  std::string bytes;
   if (readable) {
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got =
-          pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    const std::string bytes = read_whole(fd_, status.st_size);
     std::size_t kept = 0;
     readable = read_journal(bytes, sitting, kept, journal_index_of_);
     if (readable) {
@@ -519,6 +532,21 @@ void Journal::open_file(Sitting& sitting) {
   }
   keeping_ = RecordKeeping::kKept;
   start_syncing();
+}
+
+// A journal that can be read but not written (a read-only file system, a file
+// or folder the user may not write): its record comes back all the same, kept
+// in memory only. Nothing is set aside: that would need a write as well.
+void Journal::restore_unkept(Sitting& sitting) {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestJournal) {
+    std::size_t kept = 0;
+    std::vector<std::uint32_t> journal_index_of;
+    read_journal(read_whole(fd, status.st_size), sitting, kept, journal_index_of);
+  }
+  ::close(fd);
 }
 
 bool Journal::set_aside_journal() {

@@ -98,7 +98,9 @@ class Journal : public SittingLog {
   Journal& operator=(const Journal&) = delete;
 
   // Opens the journal, restores its record into `sitting` (which must be empty)
-  // and keeps every change of `sitting` from now on. The sitting's drawing in
+  // and keeps every change of `sitting` from now on. A journal that can be read
+  // but not written (a read-only folder or file system) is restored all the
+  // same, and the record is then kept in memory only. The sitting's drawing in
   // force afterwards is the last one restored; the caller sets its own.
   void open(Sitting& sitting);
 
@@ -130,6 +132,7 @@ class Journal : public SittingLog {
   void start_syncing();
   void stop_syncing();
   void make_room();
+  void restore_unkept(Sitting& sitting);
   bool set_aside_journal();
   bool start_new_journal();
 

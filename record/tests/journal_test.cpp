@@ -349,15 +349,29 @@ TEST_F(JournalTest, AFullDiskGivesOneMessageAndTheRecordGoesOn) {
   }
 }
 
-// A state folder that cannot be written: one message at the start, memory only.
+// A state folder that cannot be written: one message at the start, memory only,
+// and the record of the last run read all the same.
 TEST_F(JournalTest, AReadOnlyStateFolderGivesOneMessage) {
-  std::filesystem::create_directories(folder());
+  {
+    Sitting sitting;
+    Journal journal(folder());
+    journal.open(sitting);
+    sitting.set_drawing(first_drawing());
+    sitting.add_family(123443, kTime);
+  }
+  std::filesystem::remove(folder() + "/journal.lock");
+  std::filesystem::permissions(journal_path(), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write |
+                                                   std::filesystem::perms::others_read);
+  const std::vector<std::string> last_run = restored();
+  ASSERT_EQ(last_run.size(), 1u);
+  std::filesystem::remove(folder() + "/journal.lock");
   std::filesystem::permissions(dir_, std::filesystem::perms::all);
   std::filesystem::permissions(dir_ / "state", std::filesystem::perms::all);
   std::filesystem::permissions(
       folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  const int status = run_in_child([this] {
+  const int status = run_in_child([this, &last_run] {
     if (!become_nobody()) return 10;
     Sitting sitting;
     Journal journal(folder());
@@ -366,9 +380,10 @@ TEST_F(JournalTest, AReadOnlyStateFolderGivesOneMessage) {
     if (utf8_from_cp932(journal.take_message()).find("照合記録をファイルに残せません") != 0) {
       return 12;
     }
+    if (rows_of(sitting) != last_run) return 14;
     sitting.set_drawing(first_drawing());
     sitting.add_family(42, kTime);
-    if (sitting.size() != 1 || journal.take_message() != "") return 13;
+    if (sitting.size() != 2 || journal.take_message() != "") return 13;
     return 0;
   });
   std::filesystem::permissions(folder(), std::filesystem::perms::owner_all);
