@@ -26,8 +26,8 @@ constexpr ui::Font kLabelFont{ui::kPGothic, 27, false, ui::kBlack};
 constexpr ui::Font kFieldFont{ui::kGothic, 27, false, ui::kBlack};
 
 // clang-format off
-// A class's heading. Its text never changes, so it keeps the written layout's
-// size: no widening for the substitute face.
+// A class's heading. Its text never changes, so it keeps its size in the layout
+// (docs/window-layouts.md): no widening for the substitute face.
 constexpr Component heading(ui::Label* T::*member, const char* name, int top,
                             std::string_view text, std::string_view description) {
   return {.member = member, .name = name, .left = 16, .top = top, .width = 41, .height = 27,

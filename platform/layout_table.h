@@ -3,7 +3,7 @@
 // component lies above an earlier one), naming the window's member that holds it
 // and the handler its event runs. build_components makes the components from the
 // rows. Each window writes its table once; its layout test holds the widgets
-// against a table of its own, typed from the written layout.
+// against a table of its own, typed from docs/window-layouts.md.
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>

@@ -91,7 +91,8 @@ TEST(HitRows, EachHitCardRemembersItsFirstRow) {
   }
 }
 
-// Cards typed from the written rules: the table is no copy of itself.
+// Cards worked out by hand from the near-miss distance (checks/card_check.h): the
+// table is no copy of itself.
 TEST(HitTable, HitsOfAPlainDraw) {
   const HitTable table(
       parsed({"123456", "654321", "12345", "1234", "4321", "07", "27", "43"}).WinNo);

@@ -1,7 +1,8 @@
 """tavelorin-check as a user runs it: items, outputs, exit status, and hostile input.
 
 Run: program_test.py PATH_TO_TAVELORIN_CHECK
-Every expected line is typed from the written rules for the draw of NUMBER_DAT.
+Every expected line is worked out by hand, from the near-miss distance and verdict
+rules of checks/card_check.h, for the draw of NUMBER_DAT.
 Hostile inputs run with a hang guard (a generous timeout) and a bound on the
 peak resident memory that the kernel reports for the child.
 """

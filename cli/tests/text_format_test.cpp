@@ -20,8 +20,8 @@ struct RowCase {
 
 constexpr Verdict H = Verdict::kHit, M = Verdict::kMiss, C = Verdict::kClose;
 
-// Rows typed from the layout: distances right-aligned in six places, wider ones
-// (hand-edited files) as wide as they need, the duplicate mark at the end.
+// Rows typed from the row layout in text_format.h: distances right-aligned in six places, wider
+// ones (hand-edited files) as wide as they need, the duplicate mark at the end.
 TEST(TextRow, ColumnsAsWritten) {
   const RowCase cases[] = {
       {"123443",

@@ -1,4 +1,4 @@
-// The window as built matches its written layout.
+// The window as built matches its layout in docs/window-layouts.md.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -37,7 +37,7 @@ Qt::Alignment horizontal(ui::Alignment alignment) {
   return {};
 }
 
-// The main window's components as its written layout gives them, typed here on
+// The main window's components as docs/window-layouts.md gives them, typed here on
 // their own so that a number copied wrongly into the window's table shows.
 struct Expected {
   const char* name;
@@ -129,7 +129,7 @@ const Expected kMainWindow[] = {
     {.name = "btnReset", .left = 16, .top = 256, .width = 50, .height = 17, .text = "Reset(&R)"},
 };
 
-// Ours, after the written layout's 39: the record window's button in the free
+// Ours, after the layout's 39: the record window's button in the free
 // bottom-right corner, the size of Reset and, like it, no tab stop.
 const Expected kAdditions[] = {
     {.name = "btnRecord", .left = 379, .top = 256, .width = 50, .height = 17, .text = "記録(&L)"},

@@ -15,7 +15,7 @@ class Tally : public MainWindowTest {
 };
 
 TEST_F(Tally, MinusOneGoesBelowZeroAndKeepsTheRightEdge) {
-  // The right edges of the written layout: left + width of each tally.
+  // The right edges of the layout (docs/window-layouts.md): left + width of each tally.
   const struct {
     ui::Button* button;
     ui::Label* tally;

@@ -340,6 +340,8 @@ TEST_F(NumberDialogTest, CancelWritesNothingAndTheNextShowingReloads) {
   EXPECT_EQ(dialog_->focusWidget(), dialog_->edt1_1);
 }
 
+// The dialog as docs/window-layouts.md gives it, typed here on its own so that a
+// number copied wrongly into the dialog's table shows.
 TEST_F(NumberDialogTest, LayoutAsTheTableGivesIt) {
   struct Row {
     const char* name;
