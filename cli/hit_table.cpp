@@ -29,7 +29,8 @@ HitTable::HitTable(const WinNoTable& win_no)
   for (std::int32_t n : hit_parts_2_) tail_[n % kTails] |= kMayHit2;
   for (std::int32_t n : hit_parts(win_no, 3)) tail_[n] |= kHit3;
   for (std::int32_t n : hit_parts(win_no, 4)) {
-    for (std::uint32_t tail = static_cast<std::uint32_t>(n); tail < kTails; tail += 100) {
+    for (std::uint32_t tail = static_cast<std::uint32_t>(n); tail < kTails;
+         tail += kPartsOfClass[4]) {
       tail_[tail] |= kHit4;
     }
   }
@@ -38,7 +39,7 @@ HitTable::HitTable(const WinNoTable& win_no)
 std::uint8_t HitTable::exact_hits_1_2(std::int32_t card) const {
   std::uint8_t result = 0;
   if (std::find(hit_parts_1_.begin(), hit_parts_1_.end(), card) != hit_parts_1_.end()) result |= 1;
-  const std::int32_t last5 = card % 100000;
+  const std::int32_t last5 = card % kPartsOfClass[2];
   if (std::find(hit_parts_2_.begin(), hit_parts_2_.end(), last5) != hit_parts_2_.end()) {
     result |= 1 << 1;
   }

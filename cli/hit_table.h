@@ -34,7 +34,7 @@ class HitTable {
     return tail_[static_cast<std::uint32_t>(last_four)] != 0;
   }
   // Bit k-1 set when the card (1..999999) hits class k.
-  std::uint8_t hits(std::int32_t card) const { return hits(card, card % 10000); }
+  std::uint8_t hits(std::int32_t card) const { return hits(card, card % kPartsOfClass[3]); }
   // The same, for a card whose last four digits are known already.
   std::uint8_t hits(std::int32_t card, std::int32_t last_four) const {
     const std::uint8_t tail = tail_[static_cast<std::uint32_t>(last_four)];
@@ -44,7 +44,8 @@ class HitTable {
   }
 
  private:
-  static constexpr std::uint32_t kTails = 10000;
+  // Indexed by a card's last four digits: the part class 3 compares.
+  static constexpr auto kTails = static_cast<std::uint32_t>(kPartsOfClass[3]);
   static constexpr std::uint8_t kHit3 = 1 << 2, kHit4 = 1 << 3;
   static constexpr std::uint8_t kMayHit1 = 1 << 4, kMayHit2 = 1 << 5;
 
