@@ -173,7 +173,8 @@ void ChunkScan::add_hit(Worker& worker, std::uint32_t index, std::int32_t card,
   if (text_columns_) {
     char* const columns = result.text_columns.get();
     const std::uint32_t start = result.hit_cards.empty() ? 0 : result.hit_cards.back().columns_end;
-    const char* const end = worker.columns.put(columns + start, card, last_four);
+    const char* const end = worker.columns.put(
+        columns + start, worker.buffer.get() + 7 * std::size_t{index}, card, last_four);
     result.hit_cards.push_back({index, card, static_cast<std::uint32_t>(end - columns)});
   } else {
     result.hit_cards.push_back({index, card, 0});

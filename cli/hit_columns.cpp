@@ -7,7 +7,7 @@
 
 namespace tavelorin {
 
-char* HitColumns::put(char* at, std::int32_t card, std::int32_t last_four) {
+char* HitColumns::put(char* at, const char* digits, std::int32_t card, std::int32_t last_four) {
   std::uint16_t& place = tail_of_[static_cast<std::size_t>(last_four)];
   if (place == 0) {
     Tail tail{};
@@ -21,8 +21,10 @@ char* HitColumns::put(char* at, std::int32_t card, std::int32_t last_four) {
     tails_.push_back(tail);
     place = static_cast<std::uint16_t>(tails_.size());
   }
-  // The number, classes 1 and 2, then the kept columns.
-  char* end = put_six_digits(at, static_cast<std::uint32_t>(card));
+  // The number as read (its line's LF and the next byte are written over),
+  // classes 1 and 2, then the kept columns.
+  std::memcpy(at, digits, 8);
+  char* end = at + 6;
   for (int k = 1; k <= 2; ++k) {
     const std::int32_t distance = near_miss_distance(win_no_, k, card);
     end = put_text_column(end, k, family_verdict(k, distance), distance);

@@ -21,8 +21,9 @@ class HitColumns {
   static constexpr std::size_t kRoom = 6 + 2 * 28 + 96;
 
   // Writes the row's columns of `card` (1..999999), whose last four digits are
-  // `last_four`, at `at`, which has kRoom bytes of room; returns their end.
-  char* put(char* at, std::int32_t card, std::int32_t last_four);
+  // `last_four` and whose six digits are the line `digits` read (eight bytes
+  // of it readable), at `at`, which has kRoom bytes of room; returns their end.
+  char* put(char* at, const char* digits, std::int32_t card, std::int32_t last_four);
 
  private:
   struct Tail {

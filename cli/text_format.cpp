@@ -75,14 +75,33 @@ void append_integer(std::string& out, Integer value) {
 
 namespace {
 
+// The eight digits of `value` (0..99999999), leading zeros too, first digit in
+// the lowest byte, without a table or a loop: the two halves of four digits in
+// the two 32-bit lanes of a word, then each lane's pairs in its 16-bit lanes,
+// then each pair's digits in its bytes (divisions by 100 and by 10 made
+// multiplications, exact for these ranges).
+std::uint64_t eight_digits(std::uint32_t value) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t x = value / 10000 | std::uint64_t{value % 10000} << 32;
+  const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007F0000007F;
+  x = hundreds | (x - 100 * hundreds) << 16;
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000F;
+  x = tens | (x - 10 * tens) << 8;
+  return x | 0x3030303030303030;
+}
+
 // The six digits of `value` (0..999999), leading zeros too, first digit in the
 // lowest byte.
-std::uint64_t six_digits(std::uint32_t value) {
-  static_assert(std::endian::native == std::endian::little);
-  const CardNumber six = six_digit_number(static_cast<std::int32_t>(value));
-  std::uint64_t digits = 0;
-  std::memcpy(&digits, six.data(), six.size());
-  return digits;
+std::uint64_t six_digits(std::uint32_t value) { return eight_digits(value) >> 16; }
+
+// `value` (1..99999999) without leading zeros, written as eight bytes; returns
+// its end.
+char* put_up_to_eight_digits(char* at, std::uint32_t value) {
+  const std::uint64_t digits = eight_digits(value);
+  const int leading = std::countr_zero(digits ^ 0x3030303030303030) / 8;
+  const std::uint64_t shown = digits >> (8 * leading);
+  std::memcpy(at, &shown, 8);
+  return at + 8 - leading;
 }
 
 }  // namespace
@@ -121,7 +140,11 @@ char* put_text_row_end(char* at, std::uint64_t duplicate_of) {
   if (duplicate_of != 0) {
     static constexpr std::string_view kDuplicate = "  重複 ";
     std::memcpy(at, kDuplicate.data(), kDuplicate.size());
-    at = put_integer(at + kDuplicate.size(), duplicate_of, 0);
+    at += kDuplicate.size();
+    // A row's 順 has at most eight digits below a hundred million cards.
+    at = duplicate_of < 100000000
+             ? put_up_to_eight_digits(at, static_cast<std::uint32_t>(duplicate_of))
+             : put_integer(at, duplicate_of, 0);
   }
   *at++ = '\n';
   return at;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tavelorin {
 namespace {
@@ -66,6 +67,24 @@ TEST(TextRow, SixPlacesOfEveryDistanceAndSixDigitsOfEveryNumber) {
     std::snprintf(expected, sizeof expected, "%06u", value);
     end = put_six_digits(room, value);
     ASSERT_EQ(std::string(room, static_cast<std::size_t>(end - room)), expected) << value;
+  }
+}
+
+// The duplicate mark's 順 against printf: each count of digits at its ends, and
+// values spread over the first hundred million, past which rows are rare.
+TEST(TextRow, DuplicateMarkOfAnyOrder) {
+  std::vector<std::uint64_t> orders = {18446744073709551615u};
+  for (std::uint64_t ten = 10; ten <= 10000000000u; ten *= 10) {
+    orders.insert(orders.end(), {ten - 1, ten, ten + 1});
+  }
+  for (std::uint64_t order = 1; order < 100000000; order += 9973) orders.push_back(order);
+  for (const std::uint64_t order : orders) {
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "  重複 %llu\n",
+                  static_cast<unsigned long long>(order));
+    char room[kTextRowRoom];
+    const char* end = put_text_row_end(room, order);
+    ASSERT_EQ(std::string(room, static_cast<std::size_t>(end - room)), expected) << order;
   }
 }
 
