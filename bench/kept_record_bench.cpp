@@ -25,22 +25,20 @@ namespace {
 using bench::ensure_application;
 using bench::KeystrokeTimes;
 using bench::SilentSound;
+using bench::WorkingFolder;
 
 // One keystroke `key` on the card field after `prepare` has typed the card,
 // untimed; the record grows by a card each time.
 template <typename Prepare>
 void recording_keystrokes(benchmark::State& state, bool business, Prepare prepare) {
   ensure_application();
-  QTemporaryDir directory;
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(directory.path());
-  tavelorin::SaveNumberFile({"123456", "654321", "12345", "2468", "8642", "07", "27", "43"});
+  WorkingFolder folder;
   ui::set_error_report_handler([&state](const std::string&) { state.SkipWithError("error"); });
   ui::set_message_box_handler([&state](const std::string&) { state.SkipWithError("message"); });
   {
     std::unique_ptr<tavelorin::Journal> journal;
     if (state.range(0) != 0) {
-      journal = std::make_unique<tavelorin::Journal>(directory.filePath("state").toStdString());
+      journal = std::make_unique<tavelorin::Journal>(folder.path("state").toStdString());
     }
     tavelorin::WinningNumbers numbers;
     TfomNumber dialog;
@@ -73,7 +71,6 @@ void recording_keystrokes(benchmark::State& state, bool business, Prepare prepar
   }
   ui::set_message_box_handler(nullptr);
   ui::set_error_report_handler(nullptr);
-  QDir::setCurrent(previous);
 }
 
 // 実行 on a random six-digit card written into the field.

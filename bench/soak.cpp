@@ -7,13 +7,14 @@
 //                                                       (default 1000 and 100000)
 //
 // Consecutive cards are 1, 2, 3, ...; random ones are drawn evenly from 1 to
-// 999999 (a fixed seed, so that runs compare). The cost of a card is the growth
-// beyond the flat soak: the resident set (and its anonymous part, the heap)
-// after FIRST or LAST cards, less the same after a warm-up of the same kind of
-// cards that was then cleared from the record (記録を消去). The warm-up pays what
-// the first cards pay once (glyphs, the view, code paged in), so what is left
-// grows with the record. One row is printed for each count, and the exit status
-// is 3 when a row's card costs more than 64 bytes of resident memory:
+// 999999 from a fixed seed, so that one soak can be set beside another. The
+// cost of a card is the growth beyond the flat soak: the resident set (and its
+// anonymous part, the heap) after FIRST or LAST cards, less the same after a
+// warm-up of the same kind of cards that was then cleared from the record
+// (記録を消去). The warm-up pays what the first cards pay once (glyphs, the
+// view, code paged in), so what is left grows with the record. One row is
+// printed for each count, and the exit status is 3 when a row's card costs more
+// than 64 bytes of resident memory:
 //   mode      numbers      cards   RSS MB   B/card   heap B/card
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <random>
 #include <string>
 
+#include "bench/window_bench_support.h"
 #include "main/main.h"
 #include "number/number.h"
 #include "numbers/numbers.h"
@@ -46,11 +48,6 @@ long cards_a_paint() {
   const char* every = std::getenv("SOAK_PAINT_EVERY");
   return every != nullptr && std::atol(every) > 0 ? std::atol(every) : 1;
 }
-
-class SilentSound : public ui::SoundService {
- public:
-  void play(const std::string&) override {}
-};
 
 // A figure of /proc/self/status or smaps_rollup in kB ("VmRSS:", "Anonymous:").
 long proc_kb(const char* file, const std::string& key) {
@@ -126,20 +123,18 @@ int main(int argc, char* argv[]) {
   QApplication app(qt_argc, argv);
   ui::init_application(app);
 
-  QTemporaryDir directory;
-  QDir::setCurrent(directory.path());
-  tavelorin::SaveNumberFile({"123456", "654321", "12345", "2468", "8642", "07", "27", "43"});
+  bench::WorkingFolder folder;
   long reports = 0;
   ui::set_error_report_handler([&reports](const std::string&) { ++reports; });
   ui::set_message_box_handler([&reports](const std::string&) { ++reports; });
   ui::set_yes_no_handler([](const std::string&) { return true; });
 
   tavelorin::WinningNumbers numbers;
-  SilentSound sound;
+  bench::SilentSound sound;
   TfomNumber dialog;
   TfomMain form(numbers, dialog, sound);
   // The record kept as the program keeps it, in a journal of this run's own.
-  tavelorin::Journal journal(QDir(directory.path()).filePath("state").toStdString());
+  tavelorin::Journal journal(folder.path("state").toStdString());
   form.keep_record(journal);
   form.show();
   form.activateWindow();

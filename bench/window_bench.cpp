@@ -23,15 +23,13 @@ namespace {
 using bench::ensure_application;
 using bench::KeystrokeTimes;
 using bench::SilentSound;
+using bench::WorkingFolder;
 
 // Types the sixth digit of 000027 (class 4 wins: the completion sound "win1") and
 // deletes it again (five digits: class 1 still open, no sound), over and over.
 void business_keystrokes(benchmark::State& state, ui::SoundService& sound) {
   ensure_application();
-  QTemporaryDir directory;
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(directory.path());
-  tavelorin::SaveNumberFile({"123456", "654321", "12345", "2468", "8642", "07", "27", "43"});
+  WorkingFolder folder;
   ui::set_error_report_handler([&state](const std::string&) { state.SkipWithError("error"); });
   {
     tavelorin::WinningNumbers numbers;
@@ -61,7 +59,6 @@ void business_keystrokes(benchmark::State& state, ui::SoundService& sound) {
     times.report(state);
   }
   ui::set_error_report_handler(nullptr);
-  QDir::setCurrent(previous);
 }
 
 void BM_BusinessKeystrokeThroughWindow(benchmark::State& state) {

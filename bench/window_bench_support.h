@@ -5,12 +5,14 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "numbers/numbers.h"
 #include "platform/application.h"
 #include "platform/sound.h"
 
@@ -69,6 +71,25 @@ class KeystrokeTimes {
 
   std::vector<double> wall_;
   std::vector<double> cpu_;
+};
+
+// A temporary working directory holding a number.dat of one drawing, made the
+// current directory for its lifetime; the previous one is restored after it.
+class WorkingFolder {
+ public:
+  WorkingFolder() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(directory_.path());
+    tavelorin::SaveNumberFile({"123456", "654321", "12345", "2468", "8642", "07", "27", "43"});
+  }
+  ~WorkingFolder() { QDir::setCurrent(previous_); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  QString path(const QString& name) const { return directory_.filePath(name); }
+
+ private:
+  QTemporaryDir directory_;
+  QString previous_;
 };
 
 class SilentSound : public ui::SoundService {
