@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
@@ -36,20 +37,30 @@ constexpr int kClientWidth = 600;
 constexpr int kClientHeight = 360;
 // As small as the user may make it: the controls below the table still side by
 // side, and some rows of the table.
-// After the totals while some entries were checked against other winning
-// numbers than those in force.
-constexpr const char* kOtherNumbersRemark = "　※当選番号変更前の記録あり";
-// The folder last saved to, where the save dialog opens next time.
-constexpr const char* kSaveFolderKey = "record_window/save_folder";
-
 constexpr int kMinClientWidth = 400;
 constexpr int kMinClientHeight = 200;
+
+// The lines above the table: the check box, with the totals beside it while
+// they fit there; the totals on a line of their own otherwise; then the notes.
+constexpr int kMargin = 8;
+constexpr int kBesideCheckBox = 128;  // where the totals start beside the check box
+constexpr int kSummaryTop = 11;       // beside the check box
+constexpr int kLineHeight = 14;
+constexpr int kLineGap = 4;
+constexpr int kTableTop = 32;  // below the check box and the totals beside it
+
+// A note while some entries were checked against other winning numbers than
+// those in force.
+constexpr const char* kOtherNumbersRemark = "※当選番号変更前の記録あり";
+// Between two notes on one line.
+constexpr const char* kNoteSeparator = "　";
+// The folder last saved to, where the save dialog opens next time.
+constexpr const char* kSaveFolderKey = "record_window/save_folder";
 
 // Ctrl+C copies at most this many rows: their text is made in a fraction of a
 // second, and the whole record goes to a spreadsheet through the CSV save.
 constexpr int kCopyRows = 100000;
 
-constexpr ui::Anchors kAcross{.left = true, .top = true, .right = true, .bottom = false};
 constexpr ui::Anchors kWhole{.left = true, .top = true, .right = true, .bottom = true};
 constexpr ui::Anchors kBottomLeft{.left = true, .top = false, .right = false, .bottom = true};
 constexpr ui::Anchors kBottomRight{.left = false, .top = false, .right = true, .bottom = true};
@@ -60,13 +71,16 @@ using T = TfomRecord;
 // Enter in a 連番 field checks the set; in the table it does nothing, so that no
 // stray Enter checks one.
 // clang-format off
-constexpr std::array<ui::Component<T>, 12> kTable = {{
+constexpr std::array<ui::Component<T>, 13> kTable = {{
     {.member = &T::chkWinsOnly, .name = "chkWinsOnly", .left = 8, .top = 8, .width = 110,
      .height = 20, .text = "あたりのみ(&A)", .tab_order = 1, .event = Event::kClick,
      .handler = &T::chkWinsOnlyClick,
      .description = "あたりのあったくじだけを表に出す"},
     {.member = &T::lblSummary, .name = "lblSummary", .left = 128, .top = 11, .width = 464,
-     .height = 14, .auto_size = false, .description = "記録の合計", .anchors = kAcross},
+     .height = 14, .auto_size = false, .description = "記録の合計"},
+    {.member = &T::lblSummaryNotes, .name = "lblSummaryNotes", .left = 8, .top = 32,
+     .width = 584, .height = 14, .auto_size = false,
+     .description = "記録についての注意"},
     {.member = &T::tblRecord, .name = "tblRecord", .left = 8, .top = 32, .width = 584,
      .height = 252, .tab_order = 0,
      .description = "照合したくじの一覧。新しいものが下", .accessible_name = "照合記録", .anchors = kWhole},
@@ -136,6 +150,9 @@ void TfomRecord::build_layout() {
   set_client_size(kClientWidth, kClientHeight);
   set_window_font(ui::kWindowFont);
   ui::build_components(*this, kTable);
+  // Wrapped where the window is too narrow for them on one line.
+  lblSummary->setWordWrap(true);
+  lblSummaryNotes->setWordWrap(true);
   edtSetCount->set_text(tavelorin::int_to_str(tavelorin::kDefaultSetCards));
   model_ = new RecordModel(desk_.sitting(), this);
   tblRecord->setModel(model_);
@@ -208,17 +225,49 @@ void TfomRecord::entries_added() {
 
 void TfomRecord::show_summary() {
   const tavelorin::Sitting& sitting = desk_.sitting();
-  // A record that ends with the program says so first, where a narrow window
-  // still shows it.
-  std::string line;
-  if (const std::string_view note = tavelorin::keeping_note(sitting.keeping()); !note.empty()) {
-    line = tavelorin::cp932(note) + tavelorin::cp932("　");
+  lblSummary->set_text(summary_line(sitting.totals()));
+  // A record that ends with the program says so first.
+  std::string notes(tavelorin::keeping_note(sitting.keeping()));
+  if (sitting.has_other_drawings()) {
+    if (!notes.empty()) notes += kNoteSeparator;
+    notes += kOtherNumbersRemark;
   }
-  line += summary_line(sitting.totals());
-  if (sitting.has_other_drawings()) line += tavelorin::cp932(kOtherNumbersRemark);
-  lblSummary->set_text(line);
+  lblSummaryNotes->set_text(tavelorin::cp932(notes));
+  lblSummaryNotes->setVisible(!notes.empty());
+  lay_out_summary();
   // Offered while there is something to check again.
   btnRecheck->setEnabled(sitting.has_other_drawings());
+}
+
+// The totals are never cut short: beside the check box while they fit there
+// whole, else on a line of their own across the window, on two lines where even
+// that is too narrow. The notes follow across the window, wrapped likewise. The
+// table starts below them, its bottom where the window's anchors keep it; at the
+// window's smallest it keeps the height it has below the first line alone.
+void TfomRecord::lay_out_summary() {
+  const int across = width() - 2 * kMargin;
+  int top = kTableTop;
+  const auto line_across = [&](ui::Label* label) {
+    const int height = std::max(kLineHeight, label->heightForWidth(across));
+    label->setGeometry(kMargin, top, across, height);
+    top += height + kLineGap;
+  };
+  const int beside = width() - kMargin - kBesideCheckBox;
+  if (QFontMetrics(lblSummary->font()).horizontalAdvance(lblSummary->QLabel::text()) <= beside) {
+    lblSummary->setGeometry(kBesideCheckBox, kSummaryTop, beside, kLineHeight);
+  } else {
+    line_across(lblSummary);
+  }
+  if (lblSummaryNotes->isVisibleTo(this)) line_across(lblSummaryNotes);
+  QRect table = tblRecord->geometry();
+  table.setTop(std::min(top, table.bottom()));
+  tblRecord->setGeometry(table);
+  setMinimumHeight(kMinClientHeight + top - kTableTop);
+}
+
+void TfomRecord::resizeEvent(QResizeEvent* event) {
+  ui::Form::resizeEvent(event);
+  lay_out_summary();
 }
 
 void TfomRecord::numbers_loaded() { show_summary(); }

@@ -40,6 +40,9 @@ class TfomRecord : public ui::Form {
 
   ui::CheckBox* chkWinsOnly = nullptr;
   ui::Label* lblSummary = nullptr;
+  // Whatever the totals need saying with them: a record that ends with the
+  // program, entries checked against other numbers. Hidden while there is none.
+  ui::Label* lblSummaryNotes = nullptr;
   ui::Table* tblRecord = nullptr;
   ui::Button* btnSet = nullptr;
   ui::Label* lblSetFirst = nullptr;
@@ -61,11 +64,15 @@ class TfomRecord : public ui::Form {
 
   RecordModel& model() { return *model_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void build_layout();
   // At the first showing: beside the main window rather than over it.
   void place_beside_owner();
   void show_summary();
+  void lay_out_summary();
   // The columns as wide as their texts; 順 and 重複 as the sitting's largest 順.
   void fit_columns();
   int order_digits() const;

@@ -39,6 +39,7 @@ def record_kept_across_a_kill(ctx):
         "4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚",
         "the summary line",
     )
+    expect(record.notes(), "", "no note of keeping")
     s.screenshot("restored")
     s.key("Escape")
     eventually(main.window.is_active, True, "the main window active again")

@@ -9,7 +9,7 @@ import subprocess
 import time
 
 import screen_reader
-from harness.accessible import Atspi, has_state, screen_extents, text_of
+from harness.accessible import Atspi, has_state, screen_extents, showing, text_of
 from harness.waiting import Failure, Skip, eventually, wait_for
 from scenarios.common import check_card, expect
 from scenarios.registry import scenario
@@ -18,6 +18,7 @@ from screens import MAIN_TITLE
 RECORD_TITLE = "照合記録"
 TABLE = "照合したくじの一覧。新しいものが下"
 SUMMARY = "記録の合計"
+NOTES = "記録についての注意"
 RUN_FIRST = "連番の最初のくじの番号を入力する欄"
 SAVE_TITLE = "照合記録を保存"
 HEADER = ("順", "時刻", "番号", "1等", "2等", "3等", "4等", "重複")
@@ -65,6 +66,14 @@ class RecordWindow:
 
     def summary(self):
         return text_of(self.window.described(SUMMARY))
+
+    def notes(self):
+        """What the window says of the record below its totals; "" while nothing shows."""
+        try:
+            notes = self.window.described(NOTES)
+        except LookupError:
+            return ""
+        return text_of(notes) if showing(notes) else ""
 
 
 def type_sitting(s, main):

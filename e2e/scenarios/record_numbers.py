@@ -1,6 +1,6 @@
 """照合記録 across a change of the winning numbers: the numbers changed through the real
-registration dialog mid-sitting, the row where they changed marked and the summary line's
-remark, then 再照合 and はい."""
+registration dialog mid-sitting, the row where they changed marked and the remark below the
+totals, then 再照合 and はい."""
 
 import screen_reader
 from harness.accessible import Atspi, has_state, text_of
@@ -11,7 +11,7 @@ from scenarios.registry import scenario
 from screens import DIALOG_TITLE, RegistrationDialog, number_file
 
 SUMMARY_BEFORE = "4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚"
-REMARK = "　※当選番号変更前の記録あり"
+REMARK = "※当選番号変更前の記録あり"
 QUESTION = "すべての記録を今の当選番号で照合しなおしますか?"
 
 # The common drawing with 777743 as a class 1 number in place of 100000 and 48 in place of
@@ -49,8 +49,9 @@ def change_numbers(s, main, first, last):
 @scenario()
 def record_rechecked(ctx):
     """A sitting in both modes with the record window open; the numbers changed through the
-    registration dialog; the summary says so at once, a card checked afterwards is marked;
-    再照合 and はい: every row follows the new numbers, the main window's tallies stay."""
+    registration dialog; the remark below the totals says so at once, a card checked afterwards
+    is marked; 再照合 and はい: every row follows the new numbers, the main window's tallies
+    stay."""
     s = ctx.session
     main = ctx.start_main()
     type_sitting(s, main)
@@ -59,18 +60,21 @@ def record_rechecked(ctx):
     record = open_record(s)
     eventually(record.rows, SITTING_ROWS, "the record's rows")
     expect(record.summary(), SUMMARY_BEFORE, "the summary line")
+    expect(record.notes(), "", "the notes")
 
     change_numbers(s, main, "777743", "48")
     expect(ctx.numbers(), CHANGED, "number.dat after OK")
-    eventually(record.summary, SUMMARY_BEFORE + REMARK, "the summary line after the change")
+    eventually(record.notes, REMARK, "the notes after the change")
+    expect(record.summary(), SUMMARY_BEFORE, "the summary line after the change")
     check_card(s, main, "777743")
     eventually(lambda: record.rows()[4:], [ROW_5], "the row checked under the new numbers")
     expect(record.rows()[:4], SITTING_ROWS, "the rows before it, as they were")
     expect(
         record.summary(),
-        "5枚　１等 1枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚" + REMARK,
+        "5枚　１等 1枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚",
         "the summary line with the new row",
     )
+    expect(record.notes(), REMARK, "the notes with the new row")
     tallies = ("5", "1", "0", "0", "3")
     eventually(main.tallies, tallies, "the tallies")
     verdicts = main.verdicts()
@@ -91,6 +95,7 @@ def record_rechecked(ctx):
         "5枚　１等 3枚　２等 0枚　３等 0枚　４等 1枚　重複 2枚",
         "the summary line after 再照合",
     )
+    expect(record.notes(), "", "the notes after 再照合")
     eventually(
         lambda: has_state(record.table(), Atspi.StateType.FOCUSED), True, "focus in the table"
     )

@@ -1,6 +1,6 @@
 // The record kept across runs: the main window on a journal in a state folder
 // of the test's own, restored at the next start, with its one message and the
-// record window's summary line saying when the record is not being kept.
+// record window's notes beside its totals saying when the record is not being kept.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -69,6 +69,11 @@ class KeptRecord : public MainWindowTest {
     form->btnRecordClick();
     return form->record_window()->lblSummary->text();
   }
+  // What the record window says of the record beside its totals.
+  std::string summary_notes() {
+    form->btnRecordClick();
+    return form->record_window()->lblSummaryNotes->text();
+  }
 
   QTemporaryDir state;
   std::unique_ptr<tavelorin::Journal> journal;
@@ -123,27 +128,27 @@ TEST_F(KeptRecord, AnUnreadableJournalIsSetAsideWithOneMessage) {
   EXPECT_EQ(form->desk().sitting().size(), 2u);
 }
 
-TEST_F(KeptRecord, TheSummaryLineSaysWhenTheRecordIsNotKept) {
+TEST_F(KeptRecord, TheSummaryNotesSayWhenTheRecordIsNotKept) {
   const std::string totals = "1枚　１等 1枚　２等 0枚　３等 1枚　４等 0枚　重複 0枚";
   struct Case {
     const char* name;
     std::function<void()> arrange;
     std::size_t messages;
-    std::string line;
+    std::string notes;
   };
   tavelorin::Sitting other_sitting;
   std::unique_ptr<tavelorin::Journal> other;
   const Case cases[] = {
-      {"kept", [] {}, 0, totals},
+      {"kept", [] {}, 0, ""},
       {"a file where the state folder goes",
        [this] { std::ofstream(folder(), std::ios::binary) << "x"; }, 1,
-       "※記録をファイルに残せません。終了で消えます　" + totals},
+       "※記録をファイルに残せません。終了で消えます"},
       {"another program keeps the journal",
        [&] {
          other = std::make_unique<tavelorin::Journal>(folder());
          other->open(other_sitting);
        },
-       0, "※ほかの Tavelorin が記録中。終了で消えます　" + totals},
+       0, "※ほかの Tavelorin が記録中。終了で消えます"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +160,8 @@ TEST_F(KeptRecord, TheSummaryLineSaysWhenTheRecordIsNotKept) {
     start_keeping();
     EXPECT_EQ(messages.size(), c.messages);
     check("123456");
-    EXPECT_EQ(summary_line(), sj(c.line));
+    EXPECT_EQ(summary_line(), sj(totals));
+    EXPECT_EQ(summary_notes(), sj(c.notes));
     form.reset();
     dialog.reset();
     journal.reset();
@@ -190,7 +196,7 @@ TEST_F(KeptRecord, AWriteThatFailsShowsOneMessageAndTheRecordGoesOn) {
   QTest::qWait(0);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(form->desk().sitting().size(), 6u);
-  EXPECT_EQ(summary_line().find(sj("※記録をファイルに残せません")), 0u);
+  EXPECT_EQ(summary_notes().find(sj("※記録をファイルに残せません")), 0u);
 
   restart();  // what reached the disk: the card before it filled
   EXPECT_EQ(form->desk().sitting().size(), 1u);

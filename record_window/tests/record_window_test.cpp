@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,6 +59,15 @@ class ShortOfMemory {
   ~ShortOfMemory() { fail_allocations_from = 0; }
   ShortOfMemory(const ShortOfMemory&) = delete;
   ShortOfMemory& operator=(const ShortOfMemory&) = delete;
+};
+
+// A journal that another program holds: the record is in memory only.
+class JournalInUse : public tavelorin::SittingLog {
+ public:
+  void added(const tavelorin::Sitting&, std::size_t) override {}
+  void cleared(const tavelorin::Sitting&) override {}
+  void rechecked(const tavelorin::Sitting&) override {}
+  tavelorin::RecordKeeping keeping() const override { return tavelorin::RecordKeeping::kInUse; }
 };
 
 using tavelorin::Verdict;
@@ -110,6 +120,26 @@ class RecordWindow : public ::testing::Test, protected ui::TestHooks {
 
   QString cell(int row, int column) const {
     return window->model().index(row, column).data().toString();
+  }
+
+  // The winning numbers corrected while the window is open: class 1 now 123443
+  // and 999999; class 4 07, 28 and 43 (27 is gone).
+  void change_numbers() {
+    const char* const lines[] = {"123443", "999999", "12345", "4321", "8642", "07", "28", "43"};
+    for (std::size_t i = 0; i < tavelorin::kNumberPlaces.size(); ++i) {
+      numbers.NumberLines[static_cast<std::size_t>(tavelorin::kNumberPlaces[i].line)] = lines[i];
+    }
+    numbers.ParseNumbers();
+    desk->numbers_loaded();
+    window->numbers_loaded();
+  }
+
+  // The main window where it first shows on this screen (1366 x 768): centred,
+  // its outer frame 453 x 307.
+  void place_owner_as_main_window() { owner.setGeometry(456, 218, 453, 307); }
+
+  static QString utf8(const std::string& cp932) {
+    return QString::fromStdString(tavelorin::utf8_from_cp932(cp932));
   }
 
   QTemporaryDir directory;
@@ -436,6 +466,10 @@ TEST_F(RecordWindow, NumberSetBoundsGiveAMessageAndCheckNothing) {
 }
 
 TEST_F(RecordWindow, ScreenReadersSeeANamedTableWithHeadersAndNamedControls) {
+  // The notes line shows too (a journal another program holds).
+  JournalInUse journal;
+  desk->sitting().set_log(&journal);
+  window->numbers_loaded();
   window->open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("照合記録"));
@@ -454,9 +488,16 @@ TEST_F(RecordWindow, ScreenReadersSeeANamedTableWithHeadersAndNamedControls) {
     SCOPED_TRACE(control->objectName().toStdString());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(control->isVisible());
     EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
     EXPECT_FALSE(control->accessibleDescription().isEmpty());
   }
+  // The totals and the notes read as they show.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window->lblSummary)->text(QAccessible::Name),
+            QString::fromUtf8("4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window->lblSummaryNotes)->text(QAccessible::Name),
+            QString::fromUtf8("※ほかの Tavelorin が記録中。終了で消えます"));
+  desk->sitting().set_log(nullptr);
 }
 
 // Ours: after the winning numbers change, the first row checked against the new
@@ -468,17 +509,13 @@ TEST_F(RecordWindow, NumbersChangedAreMarkedAndRecheckedAfterYes) {
   window->open();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   EXPECT_FALSE(window->btnRecheck->isEnabled());
-  // Class 1 now 123443 and 999999; class 4 07, 28 and 43 (27 is gone).
-  const char* const lines[] = {"123443", "999999", "12345", "4321", "8642", "07", "28", "43"};
-  for (std::size_t i = 0; i < tavelorin::kNumberPlaces.size(); ++i) {
-    numbers.NumberLines[static_cast<std::size_t>(tavelorin::kNumberPlaces[i].line)] = lines[i];
-  }
-  numbers.ParseNumbers();
-  desk->numbers_loaded();
-  window->numbers_loaded();
-  const QString remark = QString::fromUtf8("　※当選番号変更前の記録あり");
-  EXPECT_EQ(QString::fromStdString(tavelorin::utf8_from_cp932(window->lblSummary->text())),
-            QString::fromUtf8("4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚") + remark);
+  EXPECT_FALSE(window->lblSummaryNotes->isVisible());
+  change_numbers();
+  const QString remark = QString::fromUtf8("※当選番号変更前の記録あり");
+  EXPECT_EQ(utf8(window->lblSummary->text()),
+            QString::fromUtf8("4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚"));
+  EXPECT_EQ(utf8(window->lblSummaryNotes->text()), remark);
+  EXPECT_TRUE(window->lblSummaryNotes->isVisible());
   EXPECT_TRUE(window->btnRecheck->isEnabled());
 
   desk->check_set(123443, 1);  // under the new numbers: no duplicate of 1 and 4
@@ -491,8 +528,9 @@ TEST_F(RecordWindow, NumbersChangedAreMarkedAndRecheckedAfterYes) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->tableInterface()->cellAt(4, 0)->text(QAccessible::Name),
             QString::fromUtf8("当選番号変更 5"));
-  EXPECT_EQ(QString::fromStdString(tavelorin::utf8_from_cp932(window->lblSummary->text())),
-            QString::fromUtf8("5枚　１等 1枚　２等 0枚　３等 0枚　４等 4枚　重複 1枚") + remark);
+  EXPECT_EQ(utf8(window->lblSummary->text()),
+            QString::fromUtf8("5枚　１等 1枚　２等 0枚　３等 0枚　４等 4枚　重複 1枚"));
+  EXPECT_EQ(utf8(window->lblSummaryNotes->text()), remark);
   // With あたりのみ the mark stays where the shown rows change numbers.
   window->chkWinsOnly->click();
   ASSERT_EQ(window->model().rowCount(), 4);
@@ -535,6 +573,7 @@ TEST_F(RecordWindow, NumbersChangedAreMarkedAndRecheckedAfterYes) {
   EXPECT_EQ(cell(4, RecordModel::kDuplicate), "1");
   EXPECT_EQ(window->lblSummary->text(),
             sj("5枚　１等 3枚　２等 0枚　３等 0枚　４等 3枚　重複 2枚"));
+  EXPECT_FALSE(window->lblSummaryNotes->isVisible());
   EXPECT_FALSE(window->btnRecheck->isEnabled());
   // Rows 1, 2 and 4 read otherwise.
   EXPECT_EQ(announced.back(), sj("照合しなおしました。判定の変わった記録は3枚です"));
@@ -585,6 +624,76 @@ TEST_F(RecordWindow, EveryColumnShowsItsWholeTextAtAnyCount) {
   }
 }
 
+// Ours: the totals show whole, with the notes of a record kept in memory only
+// and of entries checked against other numbers: at the window's first size
+// beside the main window on a 1366 x 768 screen, and at its smallest; with
+// four-digit counts as well. Nothing lies over them.
+TEST_F(RecordWindow, TotalsShowWholeWithTheNotesAtTheFirstAndTheSmallestSize) {
+  ASSERT_EQ(owner.screen()->availableGeometry(), QRect(0, 0, 1366, 768));
+  JournalInUse journal;
+  desk->sitting().set_log(&journal);
+  change_numbers();
+  place_owner_as_main_window();
+  window->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize first = window->size();
+  // Right of the main window: 1366 - 917 pixels, less a classic frame's 8.
+  EXPECT_EQ(first.width(), 441);
+  const QString notes =
+      QString::fromUtf8("※ほかの Tavelorin が記録中。終了で消えます　※当選番号変更前の記録あり");
+  const QWidget* controls[] = {window->chkWinsOnly, window->lblSummary, window->lblSummaryNotes,
+                               window->tblRecord};
+  // The label's text as the label's font lays it out within the label, and the
+  // label clear of the window's edges and of the controls around it.
+  const auto expect_whole = [&](const ui::Label* label, const QString& text) {
+    EXPECT_EQ(utf8(label->text()), text);
+    EXPECT_TRUE(label->isVisible());
+    const QRect area = label->contentsRect();
+    const QRect needed =
+        QFontMetrics(label->font()).boundingRect(area, Qt::TextWordWrap | label->alignment(), text);
+    EXPECT_TRUE(area.contains(needed)) << "needs " << needed.width() << " x " << needed.height()
+                                       << ", has " << area.width() << " x " << area.height();
+    const QRect shown(label->mapTo(window.get(), area.topLeft()), area.size());
+    EXPECT_TRUE(window->rect().contains(shown));
+    for (const QWidget* other : controls) {
+      if (other != label) {
+        EXPECT_FALSE(shown.intersects(other->geometry())) << other->objectName().toStdString();
+      }
+    }
+  };
+  struct Case {
+    int added;  // cards added in one 連番 set
+    const char* totals;
+  };
+  const Case cases[] = {
+      {0, "4枚　１等 0枚　２等 0枚　３等 0枚　４等 3枚　重複 1枚"},
+      // 1 to 1000 under the new numbers: the ten cards ending in each of 07,
+      // 28 and 43 class 4 hits, with the 3 before; no duplicate among them.
+      {1000, "1004枚　１等 0枚　２等 0枚　３等 0枚　４等 33枚　重複 1枚"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.added);
+    if (c.added != 0) {
+      desk->check_set(1, c.added);
+      window->entries_added();
+    }
+    for (const QSize size : {first, window->minimumSize()}) {
+      SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+      window->resize(size);
+      QApplication::processEvents();
+      if (size != first) {
+        // As small as it goes at this width, the notes wrapped.
+        EXPECT_EQ(window->size(), window->minimumSize());
+      }
+      expect_whole(window->lblSummary, QString::fromUtf8(c.totals));
+      expect_whole(window->lblSummaryNotes, notes);
+      // Rows of the table still show below them.
+      EXPECT_GE(window->tblRecord->viewport()->height(), 2 * window->tblRecord->rowHeight(0));
+    }
+  }
+  desk->sitting().set_log(nullptr);
+}
+
 // Ours: the window can be resized; the table takes the room, and the controls
 // below it follow the bottom edge (記録を消去 the right one as well).
 TEST_F(RecordWindow, ResizedTheTableTakesTheRoomAndTheControlsFollowTheEdges) {
@@ -628,7 +737,17 @@ TEST_F(RecordWindow, ReopensWhereAndAsLargeAsItWasLeft) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, the screen is a laptop's 1366 x 768, where the window first opens
+  // narrower than its layout, beside the main window.
+  QTemporaryDir screens;
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    const QString config = screens.filePath("screens.json");
+    std::ofstream(config.toStdString())
+        << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+  }
   // Times in the table and the CSV are local: the tests' local time is UTC.
   setenv("TZ", "UTC", 1);
   tzset();
