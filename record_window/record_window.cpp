@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
@@ -166,8 +167,8 @@ void TfomRecord::build_layout() {
   // Wide enough for every column beside a vertical scroll bar; the user may make
   // it smaller or larger, and it reopens as the user left it, across runs.
   set_sizeable(kMinClientWidth, kMinClientHeight);
-  const int table_margin = kClientWidth - tblRecord->width();
-  resize(std::max(kClientWidth, tblRecord->width_for_columns() + table_margin), kClientHeight);
+  program_size_ = QSize(width_for_columns(), kClientHeight);
+  resize(program_size_);
   set_remembered_geometry("record_window/geometry");
   // Escape closes the window (OnHide gives the keys back to the card field).
   set_escape_action([this] { hide(); });
@@ -179,7 +180,12 @@ void TfomRecord::open() {
   if (!isVisible()) {
     if (!placed_) {
       placed_ = true;
-      if (!restore_geometry()) place_beside_owner();
+      // Where and as large as the user left it: the user's size from now on.
+      if (restore_geometry()) {
+        user_sized_ = true;
+      } else {
+        place_beside_owner();
+      }
     }
     tblRecord->scrollToBottom();
     show();
@@ -197,8 +203,30 @@ void TfomRecord::place_beside_owner() {
   const QSize frame(2 * kFrameBorder, 2 * kFrameBorder + kFrameCaption);
   const QRect outer = place_beside(owner_.frameGeometry(), size() + frame, minimumSize() + frame,
                                    screen->availableGeometry(), kGap);
-  resize(outer.size() - frame);
+  program_size_ = outer.size() - frame;
+  resize(program_size_);
   move(outer.topLeft());  // a top-level widget's position is its frame's
+}
+
+int TfomRecord::width_for_columns() const {
+  return std::max(kClientWidth, tblRecord->width_for_columns() + 2 * kMargin);
+}
+
+// Only wider, and only to the right: the window never moves over the main
+// window it was placed beside, nor past the screen's edge. Before its first
+// showing it takes the whole width; its placement sees to the screen then.
+void TfomRecord::widen_to_columns() {
+  if (user_sized_) return;
+  int wanted = width_for_columns();
+  if (placed_) {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const int room = screen->availableGeometry().right() - frameGeometry().right();
+    wanted = std::min(wanted, width() + std::max(room, 0));
+  }
+  if (wanted <= width()) return;
+  program_size_ = QSize(wanted, height());
+  resize(program_size_);
 }
 
 void TfomRecord::fit_columns() {
@@ -213,8 +241,11 @@ int TfomRecord::order_digits() const {
 }
 
 void TfomRecord::entries_changed() {
-  // 順 and 重複 take a digit more at 10, 100, ...
-  if (order_digits() != fitted_order_digits_) fit_columns();
+  // 順 and 重複 take a digit more at 10, 100, ..., and the window follows them.
+  if (order_digits() != fitted_order_digits_) {
+    fit_columns();
+    widen_to_columns();
+  }
   show_summary();
 }
 
@@ -262,11 +293,15 @@ void TfomRecord::lay_out_summary() {
   QRect table = tblRecord->geometry();
   table.setTop(std::min(top, table.bottom()));
   tblRecord->setGeometry(table);
-  setMinimumHeight(kMinClientHeight + top - kTableTop);
+  const int smallest = kMinClientHeight + top - kTableTop;
+  // Made taller for the lines above the table by the program, not by the user.
+  if (height() < smallest && size() == program_size_) program_size_.setHeight(smallest);
+  setMinimumHeight(smallest);
 }
 
 void TfomRecord::resizeEvent(QResizeEvent* event) {
   ui::Form::resizeEvent(event);
+  if (event->size() != program_size_) user_sized_ = true;
   lay_out_summary();
 }
 

@@ -75,6 +75,12 @@ class TfomRecord : public ui::Form {
   void lay_out_summary();
   // The columns as wide as their texts; 順 and 重複 as the sitting's largest 順.
   void fit_columns();
+  // The client width that shows every column whole beside a vertical scroll
+  // bar, the layout's width at least.
+  int width_for_columns() const;
+  // A window the program sized grows to the width of its columns as they widen,
+  // as far as the screen has room to its right; one the user sized stays.
+  void widen_to_columns();
   int order_digits() const;
   // After entries came or went: the columns and the totals follow.
   void entries_changed();
@@ -93,6 +99,10 @@ class TfomRecord : public ui::Form {
   RecordModel* model_ = nullptr;  // a Qt child of the window
   bool placed_ = false;
   int fitted_order_digits_ = 0;
+  // The size the program last gave the window; any other is the user's doing
+  // (or the desktop's), and the program leaves the width alone from then on.
+  QSize program_size_;
+  bool user_sized_ = false;
 };
 
 // The totals line: "12枚　１等 1枚　２等 0枚　３等 1枚　４等 3枚　重複 1枚" (CP932).

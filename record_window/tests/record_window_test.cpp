@@ -694,6 +694,71 @@ TEST_F(RecordWindow, TotalsShowWholeWithTheNotesAtTheFirstAndTheSmallestSize) {
   desk->sitting().set_log(nullptr);
 }
 
+// Ours: 順 and 重複 widen at 10, 100, ... entries; a window the program sized
+// widens with them, as far as the screen has room to its right (never over the
+// main window), so that at 10^5 entries (six-digit 順) every column shows beside
+// the vertical scroll bar without a horizontal one. A window the user sized
+// stays as the user made it.
+TEST_F(RecordWindow, FirstWidthFollowsTheColumnsAsTheRecordGrows) {
+  ASSERT_EQ(owner.screen()->availableGeometry(), QRect(0, 0, 1366, 768));
+  struct Case {
+    const char* name;
+    int owner_left;  // the main window's outer frame, 453 x 307 at top 218
+    bool user_sized;
+    bool every_column_shows;
+    bool to_screen_edge;  // as wide as the room to its right allows, and no wider
+  };
+  const Case cases[] = {
+      // Right of it from 461 on: room for the columns.
+      {"the main window at the screen's left edge", 0, false, true, false},
+      {"the same, the record window resized by the user", 0, true, false, false},
+      // As the main window first shows: 449 pixels to the right of it, where the
+      // record window lies at its first showing, narrower than its columns.
+      {"the main window centred", 456, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::open_settings()->clear();
+    desk->clear_record();
+    window = std::make_unique<TfomRecord>(*desk, sound, owner, TfomRecord::Host{});
+    owner.setGeometry(c.owner_left, 218, 453, 307);
+    window->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    if (c.user_sized) {
+      window->resize(window->width() + 1, window->height() + 1);
+      QApplication::processEvents();
+    }
+    const QPoint place = window->pos();
+    const QSize size = window->size();
+    for (int first = 1; first < 100000; first += 1000) {
+      desk->check_set(first, 1000);
+      window->entries_added();
+    }
+    QApplication::processEvents();
+    ui::Table* table = window->tblRecord;
+    ASSERT_EQ(cell(99999, 0), "100000");
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    const QModelIndex duplicate = window->model().index(99999, RecordModel::kDuplicate);
+    const bool shows_whole = table->viewport()->rect().contains(table->visualRect(duplicate)) &&
+                             !table->horizontalScrollBar()->isVisible();
+    EXPECT_EQ(shows_whole, c.every_column_shows);
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(window->height(), size.height());
+    if (c.every_column_shows) {
+      EXPECT_GT(window->width(), size.width());
+    }
+    if (c.user_sized) {
+      EXPECT_EQ(window->width(), size.width());
+    }
+    if (c.to_screen_edge) {
+      EXPECT_EQ(window->frameGeometry().right(), 1365);
+    } else {
+      EXPECT_LE(window->frameGeometry().right(), 1365);
+    }
+    window->hide();
+  }
+}
+
 // Ours: the window can be resized; the table takes the room, and the controls
 // below it follow the bottom edge (記録を消去 the right one as well).
 TEST_F(RecordWindow, ResizedTheTableTakesTheRoomAndTheControlsFollowTheEdges) {
