@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -30,17 +34,83 @@ constexpr std::string_view kLockName = "journal.lock";
 // Larger than any record a sitting makes (10^7 cards take some 600 MB): a
 // file beyond it is not read into memory but set aside.
 constexpr off_t kLargestJournal = off_t{1} << 30;
-// Room made ahead of the lines, once a journal is past kRoomFrom: a write that
-// starts a new page of the file costs an append some 20 us (the page and its
-// block found on the keystroke's path) against 3 for one within a page, and
-// decides the keystroke's 99th percentile. So the syncing thread allocates
-// kRoomAhead beyond the last line (the file grows by zero bytes, which a
-// reader drops) and reads kWarmAhead of it into the page cache; writing never
-// waits for either.
-constexpr off_t kRoomFrom = 64 * 1024;
+// Room made ahead of the lines: a write that starts a new page of the file
+// costs an append some 20 us (the page and its block found on the keystroke's
+// path) against 3 for one within a page. So the syncing thread allocates
+// kRoomAhead beyond the last line (the file grows by zero bytes, which a reader
+// drops), and writing never waits for it.
 constexpr off_t kRoomAhead = 1024 * 1024;
-// Some 4,000 lines: enough for a burst of cards while the thread waits its turn.
+// Even 3 us a line, a system call, is a tenth of a keystroke's 99th percentile.
+// So the lines are copied into the file through a shared mapping of it: the
+// page cache holds them the moment the copy ends, as after a write(2), and a
+// killed program loses none of them. The syncing thread keeps kMapAhead of the
+// room mapped writable, its pages in place, and lets go of the pages behind the
+// line being written, which stay in the page cache: what the program holds of
+// the file is a few pages, however long the record grows.
+constexpr off_t kMapAhead = 16 * 1024;
+// The mapping reaches as far as a journal is read back.
+constexpr off_t kMapLength = kLargestJournal;
+// Without a mapping, the lines go by pwrite(2), and the syncing thread reads
+// kWarmAhead of the room into the page cache: some 4,000 lines, enough for a
+// burst of cards while the thread waits its turn.
 constexpr off_t kWarmAhead = 256 * 1024;
+constexpr off_t kPage = 4096;
+
+// ---- Copying into the mapping -----------------------------------------------
+
+// A copy into the mapped file can meet a page that the file no longer has (cut
+// short by another program) or that the file system cannot back (a full disk
+// under copy-on-write): the kernel then sends SIGBUS. One in a copy of ours
+// leaves the copy, which returns false; any other goes where it went before.
+thread_local sigjmp_buf* copy_escape = nullptr;
+struct sigaction bus_before {};
+
+void on_bus_fault(int signal, siginfo_t* info, void* context) {
+  if (sigjmp_buf* escape = copy_escape) {
+    copy_escape = nullptr;
+    siglongjmp(*escape, 1);
+  }
+  if ((bus_before.sa_flags & SA_SIGINFO) != 0) {
+    if (bus_before.sa_sigaction != nullptr) bus_before.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (bus_before.sa_handler == SIG_IGN && info->si_code <= 0) return;  // sent, and ignored
+  if (bus_before.sa_handler != SIG_DFL && bus_before.sa_handler != SIG_IGN) {
+    bus_before.sa_handler(signal);
+    return;
+  }
+  // The default action, which ends the program (a fault cannot be ignored).
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGBUS, &fallback, nullptr);
+  raise(SIGBUS);
+}
+
+void catch_copy_faults() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_sigaction = on_bus_fault;
+    // Not blocked while handled: the handler leaves by siglongjmp, without
+    // the signal mask saved or restored.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &bus_before);
+  });
+}
+
+// Copies `data` to `to`, in the mapping: false when a page of it failed.
+[[gnu::noinline]] bool copy_into_mapping(char* to, std::string_view data) {
+  sigjmp_buf escape;
+  if (sigsetjmp(escape, 0) != 0) return false;
+  copy_escape = &escape;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, data.data(), data.size());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copy_escape = nullptr;
+  return true;
+}
 
 // ---- Writing ------------------------------------------------------------------
 
@@ -359,7 +429,13 @@ std::string default_journal_folder() {
 }
 
 std::string journal_entry_line(const Entry& entry, std::uint32_t drawing_index) {
-  std::string line = "e ";
+  std::string line;
+  append_entry_line(line, entry, drawing_index);
+  return line;
+}
+
+void append_entry_line(std::string& line, const Entry& entry, std::uint32_t drawing_index) {
+  line.append("e ");
   append_integer(line, entry.order);
   line.push_back(' ');
   append_integer(line, entry.time);
@@ -383,7 +459,6 @@ std::string journal_entry_line(const Entry& entry, std::uint32_t drawing_index) 
   line.push_back(' ');
   append_integer(line, drawing_index);
   line.push_back('\n');
-  return line;
 }
 
 std::string journal_drawing_line(const Drawing& drawing, std::uint32_t index) {
@@ -447,6 +522,7 @@ Journal::Journal(std::string folder) : folder_(std::move(folder)) {
 
 Journal::~Journal() {
   stop_syncing();
+  unmap();
   if (fd_ >= 0) {
     // The room made ahead goes: the file ends with its last line.
     if (ftruncate(fd_, end_.load()) != 0) {
@@ -531,6 +607,13 @@ void Journal::open_file(Sitting& sitting) {
     if (!set_aside_journal() || !start_new_journal()) return;
   }
   keeping_ = RecordKeeping::kKept;
+  void* map = mmap(nullptr, static_cast<std::size_t>(kMapLength), PROT_READ | PROT_WRITE,
+                   MAP_SHARED, fd_, 0);
+  if (map != MAP_FAILED) {
+    catch_copy_faults();
+    map_ = static_cast<char*>(map);
+    mapping_.store(true);
+  }
   start_syncing();
 }
 
@@ -597,6 +680,7 @@ void Journal::fail(int error) {
   keeping_ = RecordKeeping::kNotKept;
   if (fd_ >= 0) {
     stop_syncing();
+    unmap();
     ::close(fd_);
     fd_ = -1;
   }
@@ -622,13 +706,29 @@ std::uint32_t Journal::journal_index(const Sitting& sitting, std::uint32_t drawi
 
 void Journal::write_line(std::string_view line) {
   if (fd_ < 0) return;
-  int error = 0;
+  const auto size = static_cast<off_t>(line.size());
   off_t end = end_.load(std::memory_order_relaxed);
-  if (!write_whole(fd_, line, end, error)) return fail(error);
-  end_.store(end, std::memory_order_relaxed);
+  bool copied = false;
+  if (end + size <= mapped_to_.load(std::memory_order_acquire)) {
+    copied = copy_into_mapping(map_ + end, line);
+    if (!copied) {
+      const std::lock_guard<std::mutex> lock(sync_mutex_);  // a page failed
+      stop_mapping();
+    }
+  }
+  if (copied) {
+    end += size;
+  } else {
+    int error = 0;
+    if (!write_whole(fd_, line, end, error)) return fail(error);
+  }
+  end_.store(end, std::memory_order_release);
   unsynced_.store(true, std::memory_order_relaxed);
   // Once in a while: the syncing thread makes room ahead again.
-  if (end >= kRoomFrom && end + kWarmAhead / 2 > warm_.load(std::memory_order_relaxed) &&
+  const off_t ready = mapping_.load(std::memory_order_relaxed)
+                          ? mapped_to_.load(std::memory_order_relaxed) - kMapAhead / 2
+                          : warm_.load(std::memory_order_relaxed) - kWarmAhead / 2;
+  if (end > ready && !no_more_room_.load(std::memory_order_relaxed) &&
       !room_wanted_.exchange(true)) {
     sync_wake_.notify_one();
   }
@@ -637,19 +737,28 @@ void Journal::write_line(std::string_view line) {
 void Journal::added(const Sitting& sitting, std::size_t index) {
   if (fd_ < 0) return;
   const Entry entry = sitting.entry(index);
-  std::string lines;
-  const std::uint32_t drawing = journal_index(sitting, entry.drawing, lines);
-  lines += journal_entry_line(entry, drawing);
-  write_line(lines);
+  lines_.clear();
+  const std::uint32_t drawing = journal_index(sitting, entry.drawing, lines_);
+  append_entry_line(lines_, entry, drawing);
+  write_line(lines_);
 }
 
 void Journal::cleared(const Sitting&) {
   if (fd_ < 0) return;
   journal_index_of_.clear();
   next_index_ = 0;
-  if (ftruncate(fd_, 0) != 0) return fail(errno);
-  end_.store(0);
-  room_cut_.store(true);
+  int error = 0;
+  {
+    // Not while the syncing thread works on the room that goes.
+    const std::lock_guard<std::mutex> lock(sync_mutex_);
+    mapped_to_.store(0);
+    warm_.store(0);
+    room_ = 0;
+    dropped_ = 0;
+    if (ftruncate(fd_, 0) != 0) error = errno;
+    end_.store(0);
+  }
+  if (error != 0) return fail(error);
   std::string header(kJournalHeader);
   header.push_back('\n');
   write_line(header);
@@ -667,6 +776,7 @@ void Journal::rechecked(const Sitting& sitting) {
 
 void Journal::start_syncing() {
   stopping_ = false;
+  room_wanted_.store(true);  // room from the first line on
   syncer_ = std::thread([this] {
     using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(sync_mutex_);
@@ -676,7 +786,10 @@ void Journal::start_syncing() {
       if (stopping_) break;
       if (room_wanted_.exchange(false)) make_room();
       if (Clock::now() >= next_sync) {
-        if (unsynced_.exchange(false)) fdatasync(fd_);
+        if (unsynced_.exchange(false)) {
+          fdatasync(fd_);
+          keep_mapped_pages_writable();
+        }
         next_sync = Clock::now() + std::chrono::seconds(1);
       }
     }
@@ -685,23 +798,21 @@ void Journal::start_syncing() {
 
 // On the syncing thread. fallocate without flags never changes bytes written,
 // so it may run while lines are written; a file system without it grows line
-// by line as before.
+// by line as before, written to.
 void Journal::make_room() {
-  if (room_cut_.exchange(false)) {
-    room_ = 0;
-    warm_.store(0);
-  }
+  if (no_more_room_.load()) return;
   const off_t end = end_.load();
-  if (no_room_) return;
   if (room_ < end + kRoomAhead / 2) {
     if (fallocate(fd_, 0, end, kRoomAhead) != 0) {
-      no_room_ = true;
+      no_more_room_.store(true);
+      mapped_to_.store(0);
       return;
     }
     room_ = end + kRoomAhead;
   }
+  if (mapping_.load()) return map_ahead(end);
   char pages[16384];
-  off_t from = std::max(warm_.load(), end & ~off_t{4095});
+  off_t from = std::max(warm_.load(), end & ~(kPage - 1));
   const off_t to = std::min(end + kWarmAhead, room_);
   while (from < to) {
     const ssize_t got =
@@ -710,6 +821,53 @@ void Journal::make_room() {
     from += got;
   }
   warm_.store(from);
+}
+
+// On the syncing thread: the room's next pages mapped writable, in the page
+// cache and in the program's page table, so that copying a line never waits
+// for the kernel; the pages behind the line being written let go.
+void Journal::map_ahead(off_t end) {
+  const off_t page = end & ~(kPage - 1);
+  if (page > dropped_) {
+    // Their data stay in the page cache, dirty until written back.
+    madvise(map_ + dropped_, static_cast<std::size_t>(page - dropped_), MADV_DONTNEED);
+    dropped_ = page;
+  }
+  const off_t to = std::min({page + kMapAhead, room_, kMapLength});
+  if (to <= end) return stop_mapping();  // the journal is as long as it may be mapped
+  const off_t from = std::max(page, mapped_to_.load());
+  if (from < to &&
+      madvise(map_ + from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) != 0) {
+    // A kernel without it, or a page the file system would not give: written
+    // by pwrite from now on.
+    return stop_mapping();
+  }
+  mapped_to_.store(std::max(to, mapped_to_.load()), std::memory_order_release);
+}
+
+// On the syncing thread, after fdatasync: writing pages back leaves them
+// read-only in the page table, to learn of the next change; the pages ahead
+// are made writable again here rather than on the keystroke's path.
+void Journal::keep_mapped_pages_writable() {
+  const off_t to = mapped_to_.load();
+  const off_t page = end_.load() & ~(kPage - 1);
+  if (mapping_.load() && page < to &&
+      madvise(map_ + page, static_cast<std::size_t>(to - page), MADV_POPULATE_WRITE) != 0) {
+    stop_mapping();
+  }
+}
+
+// Lines go by pwrite from now on (which says what went wrong, if it fails too).
+// On the syncing thread, or on the writer's with sync_mutex_ held.
+void Journal::stop_mapping() {
+  mapping_.store(false);
+  mapped_to_.store(0);
+}
+
+void Journal::unmap() {
+  stop_mapping();
+  if (map_ != nullptr) munmap(map_, static_cast<std::size_t>(kMapLength));
+  map_ = nullptr;
 }
 
 void Journal::stop_syncing() {

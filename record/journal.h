@@ -42,19 +42,19 @@
 //
 // Clearing the record (記録を消去) empties the file down to its first line.
 //
-// Whole: a line is written with one pwrite(2) as the entry is shown, so a
-// killed program leaves every line it showed; the data reach the disk at
-// most a second later (fdatasync from a thread of its own, never on the
-// keystroke's path). What a crash or power loss can leave at the end, a last
-// line without its LF or zero bytes, is dropped on reading and cut off before
-// the next write. A journal past 64 KiB may end in zero bytes while it is
-// kept: room made ahead of the lines (up to 1 MiB), cut off at the program's
-// end or the next start. Every line is checked on reading against the entry the
-// record makes of it (its 順, verdicts, distances and duplicate mark follow
-// from the number and the drawing): a journal that cannot be read whole
-// (damaged, not ours, or of a newer version) is never half restored and
-// never deleted: it is set aside as journal.unreadable-YYYYMMDD-HHMMSS
-// (-2, -3, ... when that name is taken) and the record starts empty.
+// Whole: a line goes into the file as the entry is shown, so a killed program
+// leaves every line it showed; the data reach the disk at most a second later
+// (fdatasync from a thread of its own, never on the keystroke's path). What a
+// crash or power loss can leave at the end, a last line without its LF or zero
+// bytes, is dropped on reading and cut off before the next write. While it is
+// kept, a journal may end in zero bytes: room made ahead of the lines (up to
+// 1 MiB), cut off at the program's end or the next start. Every line is checked
+// on reading against the entry the record makes of it (its 順, verdicts,
+// distances and duplicate mark follow from the number and the drawing): a
+// journal that cannot be read whole (damaged, not ours, or of a newer version)
+// is never half restored and never deleted: it is set aside as
+// journal.unreadable-YYYYMMDD-HHMMSS (-2, -3, ... when that name is taken) and
+// the record starts empty.
 #include <sys/types.h>
 
 #include <atomic>
@@ -87,6 +87,7 @@ bool read_journal(std::string_view bytes, Sitting& sitting, std::size_t& kept,
 
 // The lines that a record's change adds to the journal (exposed for tests).
 std::string journal_entry_line(const Entry& entry, std::uint32_t drawing_index);
+void append_entry_line(std::string& line, const Entry& entry, std::uint32_t drawing_index);
 std::string journal_drawing_line(const Drawing& drawing, std::uint32_t index);
 
 class Journal : public SittingLog {
@@ -117,6 +118,10 @@ class Journal : public SittingLog {
   // window can show take_message().
   void set_failure_handler(std::function<void()> handler) { on_failure_ = std::move(handler); }
 
+  // Whether lines are copied into the file through its mapping now, rather than
+  // written by a system call (for tests).
+  bool writes_through_mapping() const { return mapped_to_.load() > end_.load(); }
+
   // SittingLog
   void added(const Sitting& sitting, std::size_t index) override;
   void cleared(const Sitting& sitting) override;
@@ -132,6 +137,10 @@ class Journal : public SittingLog {
   void start_syncing();
   void stop_syncing();
   void make_room();
+  void map_ahead(off_t end);
+  void keep_mapped_pages_writable();
+  void stop_mapping();
+  void unmap();
   void restore_unkept(Sitting& sitting);
   bool set_aside_journal();
   bool start_new_journal();
@@ -148,8 +157,12 @@ class Journal : public SittingLog {
   // By the sitting's drawing index: the journal's index of it, or kNone.
   std::vector<std::uint32_t> journal_index_of_;
   std::uint32_t next_index_ = 0;
+  // The lines of one change, made here: no allocation on the keystroke's path.
+  std::string lines_;
 
-  // fdatasync at most once a second, by a thread of its own.
+  // fdatasync at most once a second, by a thread of its own. The mutex is held
+  // by that thread while it works on the file, and by the writer only to cut
+  // the file short (a clear) or to stop using the mapping.
   std::thread syncer_;
   std::mutex sync_mutex_;
   std::condition_variable sync_wake_;
@@ -157,13 +170,20 @@ class Journal : public SittingLog {
   std::atomic<bool> unsynced_{false};
   // Where the next line goes: the journal's length without the room ahead.
   std::atomic<off_t> end_{0};
-  // Room ahead of the lines, by the syncing thread: allocated up to room_ and
-  // in the page cache up to warm_. room_cut_: cleared, the room is gone.
+  // Room ahead of the lines, made by the syncing thread when asked: allocated
+  // up to room_; then, while mapping_, mapped writable up to mapped_to_ (the
+  // writer copies its lines below it), or else read into the page cache up to
+  // warm_. No more is asked for once no_more_room_.
   std::atomic<bool> room_wanted_{false};
-  std::atomic<bool> room_cut_{false};
+  std::atomic<bool> no_more_room_{false};
+  std::atomic<bool> mapping_{false};
+  std::atomic<off_t> mapped_to_{0};
   std::atomic<off_t> warm_{0};
   off_t room_ = 0;
-  bool no_room_ = false;
+  // The file mapped whole (as far as a journal may go), or null; its pages
+  // below dropped_ are let go, being written.
+  char* map_ = nullptr;
+  off_t dropped_ = 0;
 };
 
 }  // namespace tavelorin

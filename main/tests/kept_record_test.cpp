@@ -169,37 +169,38 @@ TEST_F(KeptRecord, TheSummaryNotesSayWhenTheRecordIsNotKept) {
   }
 }
 
-// A disk that fills mid-sitting (a file-size limit stands in for it): one
-// message, after the card's step, and the record goes on.
+// A disk that fills mid-sitting (a file-size limit from the start stands in for
+// it: no room can be made ahead of the lines, and one card's line does not fit):
+// one message, after the card's step, and the record goes on.
 TEST_F(KeptRecord, AWriteThatFailsShowsOneMessageAndTheRecordGoesOn) {
-  start_keeping();
-  check("1");
-  QTest::qWait(0);
-  ASSERT_TRUE(messages.empty());
-  const QFileInfo file(QString::fromStdString(folder() + "/journal"));
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto saved_signal = signal(SIGXFSZ, SIG_IGN);
   rlimit full = saved;
-  full.rlim_cur = static_cast<rlim_t>(file.size());  // not a byte more
+  full.rlim_cur = 1000;  // the first line, the numbers' line and some cards
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  for (const char* card : {"2", "3", "4", "5"}) {
-    check(card);
+  start_keeping();
+  ASSERT_TRUE(messages.empty());
+  int failed_at = 0;
+  for (int card = 1; card <= 100 && failed_at == 0; ++card) {
+    check(std::to_string(card));
     EXPECT_TRUE(messages.empty()) << "shown inside the step of " << card;
+    QTest::qWait(0);
+    if (!messages.empty()) failed_at = card;
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, saved_signal);
-  QTest::qWait(0);
+  ASSERT_GT(failed_at, 1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].find(sj("照合記録をファイルに残せません")), 0u);
-  check("6");
+  check("777");
   QTest::qWait(0);
   EXPECT_EQ(messages.size(), 1u);
-  EXPECT_EQ(form->desk().sitting().size(), 6u);
+  EXPECT_EQ(form->desk().sitting().size(), static_cast<std::size_t>(failed_at) + 1);
   EXPECT_EQ(summary_notes().find(sj("※記録をファイルに残せません")), 0u);
 
-  restart();  // what reached the disk: the card before it filled
-  EXPECT_EQ(form->desk().sitting().size(), 1u);
+  restart();  // what reached the disk: the cards before it filled
+  EXPECT_EQ(form->desk().sitting().size(), static_cast<std::size_t>(failed_at) - 1);
 }
 
 TEST_F(KeptRecord, ClearingWithYesEmptiesTheJournalToo) {

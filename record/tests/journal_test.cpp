@@ -43,6 +43,12 @@ class JournalTest : public testing::ScratchDirTest {
  protected:
   std::string folder() const { return (dir_ / "state" / "tavelorin").string(); }
   std::string journal_path() const { return folder() + "/journal"; }
+  // The journal's lines while it is kept, without the room made ahead of them.
+  std::string journal_lines() const {
+    std::string bytes = read_bytes(journal_path());
+    bytes.erase(bytes.find_last_not_of('\0') + 1);
+    return bytes;
+  }
 
   // A sitting in both modes across a change of numbers, kept by `journal`.
   static void sit(Sitting& sitting) {
@@ -133,7 +139,7 @@ TEST_F(JournalTest, AHandWrittenJournalReads) {
 
   // Its next line names the same drawing by the journal's own index.
   sitting.add_family(42, 1797079458);
-  EXPECT_EQ(read_bytes(journal_path()).substr(read_bytes(journal_path()).rfind("e 4")),
+  EXPECT_EQ(journal_lines().substr(journal_lines().rfind("e 4")),
             "e 4 1797079458 000042 f cmmc 43,12303,1400,1 0 7\n");
 }
 
@@ -224,7 +230,7 @@ TEST_F(JournalTest, UnreadableJournalsAreSetAsideWhole) {
     const std::string message = utf8_from_cp932(opened.take_message());
     EXPECT_NE(message.find(aside), std::string::npos) << message;
     EXPECT_EQ(opened.take_message(), "");  // told once
-    EXPECT_EQ(read_bytes(journal_path()), "tavelorin-journal 1\n");
+    EXPECT_EQ(journal_lines(), "tavelorin-journal 1\n");
     // The new journal keeps the record from here.
     sitting.set_drawing(first_drawing());
     sitting.add_family(123443, kTime);
@@ -262,7 +268,7 @@ TEST_F(JournalTest, ThingsThatAreNoFileAreSetAsideUnopened) {
     EXPECT_EQ(opened.keeping(), RecordKeeping::kKept);
     ASSERT_FALSE(opened.set_aside().empty());
     EXPECT_EQ(fs::symlink_status(opened.set_aside()).type(), thing.type);
-    EXPECT_EQ(read_bytes(journal_path()), "tavelorin-journal 1\n");
+    EXPECT_EQ(journal_lines(), "tavelorin-journal 1\n");
   }
   EXPECT_EQ(read_bytes("secret"), "not to be read or touched\n");
 }
@@ -320,16 +326,17 @@ TEST_F(JournalTest, ASecondProgramKeepsItsRecordInMemoryOnly) {
 
 // A disk that fills mid-sitting: one message, the record goes on in memory, and
 // the next start restores what reached the disk whole. The file-size limit
-// stands in for the full disk: the write fails the same way, part way through.
+// stands in for the full disk: no room can be made ahead of the lines, and a
+// write fails the same way, part way through.
 TEST_F(JournalTest, AFullDiskGivesOneMessageAndTheRecordGoesOn) {
   const int status = run_in_child([this] {
     signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{400, 400};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
     Sitting sitting;
     Journal journal(folder());
     journal.open(sitting);
     sitting.set_drawing(first_drawing());
-    const rlimit limit{400, 400};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
     int failures = 0;
     journal.set_failure_handler([&failures] { ++failures; });
     for (int card = 1; card <= 20; ++card) sitting.add_family(card, kTime);
@@ -422,8 +429,8 @@ TEST(JournalFolder, StateHomeOrTheDefaultUnderHome) {
   setenv("HOME", old_home.c_str(), 1);
 }
 
-// Past its first 64 KiB a journal gets room ahead of its lines while it is kept
-// (zero bytes, which a reader drops); the end of the program cuts them off.
+// A journal gets room ahead of its lines while it is kept (zero bytes, which a
+// reader drops); the end of the program cuts them off.
 TEST_F(JournalTest, RoomMadeAheadIsReadPastAndCutOffAtTheEnd) {
   std::vector<std::string> shown;
   std::string lines;
@@ -452,6 +459,41 @@ TEST_F(JournalTest, RoomMadeAheadIsReadPastAndCutOffAtTheEnd) {
   EXPECT_EQ(read_bytes(journal_path()), lines);
   EXPECT_EQ(lines.substr(lines.rfind("e 2001")).substr(0, 22), "e 2001 1800000000 0000");
   EXPECT_EQ(restored(), shown);
+}
+
+// Lines copied into the file through its mapping: a file cut short beneath the
+// program (by another program) faults on the next copy. The program goes on,
+// the line written the other way; the next start sets the damaged file aside.
+TEST_F(JournalTest, AJournalCutShortBeneathTheProgramIsNoCrash) {
+  const int status = run_in_child([this] {
+    Sitting sitting;
+    Journal journal(folder());
+    journal.open(sitting);
+    sitting.set_drawing(first_drawing());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (std::int32_t card = 1; !journal.writes_through_mapping(); ++card) {
+      if (std::chrono::steady_clock::now() > deadline) return 10;
+      sitting.add_family(card, kTime);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (truncate(journal_path().c_str(), 0) != 0) return 11;
+    const std::size_t before = sitting.size();
+    for (std::int32_t card = 1; card <= 100; ++card) sitting.add_family(card, kTime + 1);
+    if (sitting.size() != before + 100) return 12;
+    if (journal.keeping() != RecordKeeping::kKept) return 13;
+    const std::string bytes = read_bytes(journal_path());
+    if (bytes.find("e " + std::to_string(before + 100) + " 1800000001 000100 f") ==
+        std::string::npos) {
+      return 14;
+    }
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  Sitting sitting;
+  Journal next(folder());
+  next.open(sitting);
+  EXPECT_NE(next.set_aside(), "");
+  EXPECT_EQ(sitting.size(), 0u);
 }
 
 // A program killed at random moments: every entry it had shown, and no line it
