@@ -55,6 +55,10 @@ constexpr off_t kMapLength = kLargestJournal;
 // burst of cards while the thread waits its turn.
 constexpr off_t kWarmAhead = 256 * 1024;
 constexpr off_t kPage = 4096;
+// How soon the syncing thread looks again, at the most, while lines come; and
+// after a rest, to learn how fast they come.
+constexpr std::chrono::milliseconds kSoonest{1};
+constexpr std::chrono::milliseconds kFirstLook{2};
 
 // ---- Copying into the mapping -----------------------------------------------
 
@@ -722,16 +726,11 @@ void Journal::write_line(std::string_view line) {
     int error = 0;
     if (!write_whole(fd_, line, end, error)) return fail(error);
   }
-  end_.store(end, std::memory_order_release);
   unsynced_.store(true, std::memory_order_relaxed);
-  // Once in a while: the syncing thread makes room ahead again.
-  const off_t ready = mapping_.load(std::memory_order_relaxed)
-                          ? mapped_to_.load(std::memory_order_relaxed) - kMapAhead / 2
-                          : warm_.load(std::memory_order_relaxed) - kWarmAhead / 2;
-  if (end > ready && !no_more_room_.load(std::memory_order_relaxed) &&
-      !room_wanted_.exchange(true)) {
-    sync_wake_.notify_one();
-  }
+  end_.store(end);
+  // The first line after a rest wakes the syncing thread; while lines come, it
+  // comes back by itself.
+  if (resting_.load() && !room_wanted_.exchange(true)) sync_wake_.notify_one();
 }
 
 void Journal::added(const Sitting& sitting, std::size_t index) {
@@ -774,23 +773,61 @@ void Journal::rechecked(const Sitting& sitting) {
   write_line(lines);
 }
 
+// The syncing thread: fdatasync within a second of a line, and room made ahead
+// of the lines. Waking a thread costs the waker some 30 us (far more than a
+// line), so the writer never waits on it while lines come: the thread comes
+// back by itself, before the writer can reach the end of the room it made,
+// judged by how fast the lines came since it last looked. Once every line is
+// on the disk and none came since, it rests, and the next line wakes it.
 void Journal::start_syncing() {
   stopping_ = false;
-  room_wanted_.store(true);  // room from the first line on
+  resting_.store(false);
   syncer_ = std::thread([this] {
     using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
     std::unique_lock<std::mutex> lock(sync_mutex_);
-    Clock::time_point next_sync = Clock::now() + std::chrono::seconds(1);
-    while (!stopping_) {
-      sync_wake_.wait_until(lock, next_sync, [this] { return stopping_ || room_wanted_.load(); });
+    Clock::time_point now = Clock::now();
+    Clock::time_point next_sync = now + std::chrono::seconds(1);
+    Clock::time_point looked = now;
+    Clock::time_point wake = now;  // room at once
+    off_t end_looked = end_.load();
+    while (true) {
+      const auto called = [this] { return stopping_ || room_wanted_.load(); };
+      if (resting_.load()) {
+        sync_wake_.wait(lock, called);
+      } else {
+        sync_wake_.wait_until(lock, wake, called);
+      }
       if (stopping_) break;
-      if (room_wanted_.exchange(false)) make_room();
-      if (Clock::now() >= next_sync) {
-        if (unsynced_.exchange(false)) {
+      const bool from_rest = resting_.exchange(false);
+      room_wanted_.store(false);
+      make_room();
+      now = Clock::now();
+      if (now >= next_sync || from_rest) {
+        if (now >= next_sync && unsynced_.exchange(false)) {
           fdatasync(fd_);
           keep_mapped_pages_writable();
+          now = Clock::now();
         }
-        next_sync = Clock::now() + std::chrono::seconds(1);
+        if (now >= next_sync) next_sync = now + std::chrono::seconds(1);
+      }
+      const off_t end = end_.load();
+      const off_t came = end >= end_looked ? end - end_looked : end;  // a clear starts over
+      const double rate = static_cast<double>(came) / std::max(Seconds(now - looked).count(), 1e-4);
+      looked = now;
+      end_looked = end;
+      wake = next_sync;
+      if (from_rest) {
+        wake = now + kFirstLook;  // how fast do they come?
+      } else if (came > 0) {
+        const double half_room = static_cast<double>(mapping_.load() ? kMapAhead : kWarmAhead) / 2;
+        const Seconds time_left(half_room / rate);
+        wake = std::min(next_sync, now + std::chrono::duration_cast<Clock::duration>(
+                                             std::clamp(time_left, Seconds(kSoonest), Seconds(1))));
+      } else if (!unsynced_.load()) {
+        resting_.store(true);
+        // A line written meanwhile, its writer not knowing of the rest: look again.
+        if (end_.load() != end) resting_.store(false);
       }
     }
   });
@@ -800,13 +837,12 @@ void Journal::start_syncing() {
 // so it may run while lines are written; a file system without it grows line
 // by line as before, written to.
 void Journal::make_room() {
-  if (no_more_room_.load()) return;
+  if (no_more_room_) return;
   const off_t end = end_.load();
   if (room_ < end + kRoomAhead / 2) {
     if (fallocate(fd_, 0, end, kRoomAhead) != 0) {
-      no_more_room_.store(true);
-      mapped_to_.store(0);
-      return;
+      no_more_room_ = true;
+      return stop_mapping();
     }
     room_ = end + kRoomAhead;
   }

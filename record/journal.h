@@ -170,16 +170,17 @@ class Journal : public SittingLog {
   std::atomic<bool> unsynced_{false};
   // Where the next line goes: the journal's length without the room ahead.
   std::atomic<off_t> end_{0};
-  // Room ahead of the lines, made by the syncing thread when asked: allocated
-  // up to room_; then, while mapping_, mapped writable up to mapped_to_ (the
-  // writer copies its lines below it), or else read into the page cache up to
-  // warm_. No more is asked for once no_more_room_.
+  // Room ahead of the lines, made by the syncing thread: allocated up to room_
+  // (unless no_more_room_); then, while mapping_, mapped writable up to
+  // mapped_to_ (the writer copies its lines below it), or else read into the
+  // page cache up to warm_. resting_: the thread waits for room_wanted_.
   std::atomic<bool> room_wanted_{false};
-  std::atomic<bool> no_more_room_{false};
+  std::atomic<bool> resting_{false};
   std::atomic<bool> mapping_{false};
   std::atomic<off_t> mapped_to_{0};
   std::atomic<off_t> warm_{0};
   off_t room_ = 0;
+  bool no_more_room_ = false;
   // The file mapped whole (as far as a journal may go), or null; its pages
   // below dropped_ are let go, being written.
   char* map_ = nullptr;
