@@ -631,9 +631,44 @@ void Journal::restore_unkept(Sitting& sitting) {
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestJournal) {
     std::size_t kept = 0;
     std::vector<std::uint32_t> journal_index_of;
-    read_journal(read_whole(fd, status.st_size), sitting, kept, journal_index_of);
+    restored_unkept_ =
+        read_journal(read_whole(fd, status.st_size), sitting, kept, journal_index_of) &&
+        !sitting.empty();
   }
   ::close(fd);
+}
+
+// Clearing a record restored from a journal that is not kept: the journal is
+// emptied if the file can be written (the folder alone read-only), unless
+// another program keeps it; otherwise the user learns that the next start
+// brings the cleared record back.
+void Journal::empty_unkept_journal() {
+  int error = 0;
+  const int lock =
+      ::open(join(folder_, kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) error = EBUSY;
+  if (error == 0) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+      error = errno;
+    } else {
+      std::string header(kJournalHeader);
+      header.push_back('\n');
+      off_t end = 0;
+      if (ftruncate(fd, 0) != 0) error = errno;
+      if (error == 0 && write_whole(fd, header, end, error) && fdatasync(fd) != 0) error = errno;
+      ::close(fd);
+    }
+  }
+  if (lock >= 0) ::close(lock);
+  if (error == 0) {
+    restored_unkept_ = false;
+    return;
+  }
+  message_ = cp932("照合記録のファイルを空にできませんでした (") + cp932_from_utf8(folder_) + ": " +
+             io_error_from_errno(error).message() +
+             cp932(")。次に起動すると、消去した記録がまた表示されます");
+  if (on_failure_) on_failure_();
 }
 
 bool Journal::set_aside_journal() {
@@ -743,7 +778,10 @@ void Journal::added(const Sitting& sitting, std::size_t index) {
 }
 
 void Journal::cleared(const Sitting&) {
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    if (restored_unkept_) empty_unkept_journal();
+    return;
+  }
   journal_index_of_.clear();
   next_index_ = 0;
   int error = 0;

@@ -111,11 +111,12 @@ class Journal : public SittingLog {
   // When an unreadable journal was set aside at open(): where it went.
   const std::string& set_aside() const { return set_aside_; }
   // The one message (CP932) for the user after open() or a failed write, or
-  // empty: a journal set aside, or a journal that cannot be written. Each is
-  // handed out once.
+  // empty: a journal set aside, or a journal that cannot be written (or, when
+  // the record is cleared, emptied). Each is handed out once.
   std::string take_message();
   // Called once, at the first write that fails after open(), so that the
-  // window can show take_message().
+  // window can show take_message(); and when clearing a record restored but not
+  // kept cannot empty its journal.
   void set_failure_handler(std::function<void()> handler) { on_failure_ = std::move(handler); }
 
   // Whether lines are copied into the file through its mapping now, rather than
@@ -142,6 +143,7 @@ class Journal : public SittingLog {
   void stop_mapping();
   void unmap();
   void restore_unkept(Sitting& sitting);
+  void empty_unkept_journal();
   bool set_aside_journal();
   bool start_new_journal();
 
@@ -153,6 +155,8 @@ class Journal : public SittingLog {
   RecordKeeping keeping_ = RecordKeeping::kNoJournal;
   std::string message_;
   bool failure_told_ = false;
+  // A record restored from a journal that this program cannot write.
+  bool restored_unkept_ = false;
   std::function<void()> on_failure_;
   // By the sitting's drawing index: the journal's index of it, or kNone.
   std::vector<std::uint32_t> journal_index_of_;

@@ -397,6 +397,66 @@ TEST_F(JournalTest, AReadOnlyStateFolderGivesOneMessage) {
   EXPECT_EQ(status, 0);
 }
 
+// Clearing a record restored from a journal that cannot be kept: the journal is
+// emptied when the file alone can be written; when it cannot, the user is told
+// that the next start brings the cleared record back.
+TEST_F(JournalTest, ClearingARecordNotKeptEmptiesItsJournalOrSaysItComesBack) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    fs::perms file;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"the folder read-only, the file not",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+           fs::perms::others_write,
+       true},
+      {"the file read-only", fs::perms::owner_read | fs::perms::others_read, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "state");
+    {
+      Sitting sitting;
+      Journal journal(folder());
+      journal.open(sitting);
+      sitting.set_drawing(first_drawing());
+      sitting.add_family(123443, kTime);
+    }
+    const std::vector<std::string> last_run = restored();
+    ASSERT_EQ(last_run.size(), 1u);
+    fs::remove(folder() + "/journal.lock");
+    fs::permissions(journal_path(), c.file);
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "state", fs::perms::all);
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const int status = run_in_child([this, &c] {
+      if (!become_nobody()) return 10;
+      Sitting sitting;
+      Journal journal(folder());
+      journal.open(sitting);
+      int told = 0;
+      journal.set_failure_handler([&told] { ++told; });
+      if (journal.keeping() != RecordKeeping::kNotKept || sitting.size() != 1) return 11;
+      journal.take_message();  // that the record is not kept
+      sitting.clear();
+      const std::string message = utf8_from_cp932(journal.take_message());
+      if (c.emptied) return told == 0 && message.empty() ? 0 : 12;
+      if (told != 1 || message.find("照合記録のファイルを空にできませんでした") != 0 ||
+          message.find("次に起動すると、消去した記録がまた表示されます") == std::string::npos) {
+        return 13;
+      }
+      return 0;
+    });
+    fs::permissions(folder(), fs::perms::owner_all);
+    fs::permissions(journal_path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(restored(), c.emptied ? std::vector<std::string>{} : last_run);
+  }
+}
+
 TEST(JournalFolder, StateHomeOrTheDefaultUnderHome) {
   struct Case {
     const char* state_home;  // nullptr: unset
