@@ -801,6 +801,13 @@ TEST_F(RecordWindow, ReopensWhereAndAsLargeAsItWasLeft) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt 6.4's JSON reader, reading the offscreen screens' file below, frees with
+// free() a buffer it took with new (Qt's own, not ours), and this AddressSanitizer
+// cannot suppress that one report: this program does without the check.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // Offscreen, the screen is a laptop's 1366 x 768, where the window first opens
   // narrower than its layout, beside the main window.
