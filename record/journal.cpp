@@ -36,10 +36,14 @@ constexpr std::string_view kLockName = "journal.lock";
 constexpr off_t kLargestJournal = off_t{1} << 30;
 // Room made ahead of the lines: a write that starts a new page of the file
 // costs an append some 20 us (the page and its block found on the keystroke's
-// path) against 3 for one within a page. So the syncing thread allocates
-// kRoomAhead beyond the last line (the file grows by zero bytes, which a reader
-// drops), and writing never waits for it.
-constexpr off_t kRoomAhead = 1024 * 1024;
+// path) against 3 for one within a page. So the syncing thread allocates room
+// beyond the last line (the file grows by zero bytes, which a reader drops),
+// and writing never waits for it. The room is as long as the journal, from
+// kLeastRoom to kMostRoom: a program killed (or ended by the session's end
+// without closing) leaves it behind, and the next start reads it, so that an
+// empty record costs the next start nothing to speak of.
+constexpr off_t kLeastRoom = 64 * 1024;
+constexpr off_t kMostRoom = 1024 * 1024;
 // Even 3 us a line, a system call, is a tenth of a keystroke's 99th percentile.
 // So the lines are copied into the file through a shared mapping of it: the
 // page cache holds them the moment the copy ends, as after a write(2), and a
@@ -877,12 +881,13 @@ void Journal::start_syncing() {
 void Journal::make_room() {
   if (no_more_room_) return;
   const off_t end = end_.load();
-  if (room_ < end + kRoomAhead / 2) {
-    if (fallocate(fd_, 0, end, kRoomAhead) != 0) {
+  const off_t ahead = std::clamp(end, kLeastRoom, kMostRoom);
+  if (room_ < end + ahead / 2) {
+    if (fallocate(fd_, 0, end, ahead) != 0) {
       no_more_room_ = true;
       return stop_mapping();
     }
-    room_ = end + kRoomAhead;
+    room_ = end + ahead;
   }
   if (mapping_.load()) return map_ahead(end);
   char pages[16384];

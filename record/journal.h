@@ -47,8 +47,9 @@
 // (fdatasync from a thread of its own, never on the keystroke's path). What a
 // crash or power loss can leave at the end, a last line without its LF or zero
 // bytes, is dropped on reading and cut off before the next write. While it is
-// kept, a journal may end in zero bytes: room made ahead of the lines (up to
-// 1 MiB), cut off at the program's end or the next start. Every line is checked
+// kept, a journal may end in zero bytes: room made ahead of the lines (as long
+// as the journal, 64 KiB to 1 MiB), cut off at the program's end or the next
+// start. Every line is checked
 // on reading against the entry the record makes of it (its 順, verdicts,
 // distances and duplicate mark follow from the number and the drawing): a
 // journal that cannot be read whole (damaged, not ours, or of a newer version)
