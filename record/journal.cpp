@@ -769,7 +769,12 @@ void Journal::write_line(std::string_view line) {
   end_.store(end);
   // The first line after a rest wakes the syncing thread; while lines come, it
   // comes back by itself.
-  if (resting_.load() && !room_wanted_.exchange(true)) sync_wake_.notify_one();
+  if (resting_.load() && !room_wanted_.exchange(true)) {
+    // Not while the thread is between finding nothing wanted and waiting,
+    // where the call would be lost: a resting thread holds the mutex no longer.
+    { const std::lock_guard<std::mutex> lock(sync_mutex_); }
+    sync_wake_.notify_one();
+  }
 }
 
 void Journal::added(const Sitting& sitting, std::size_t index) {
@@ -823,7 +828,9 @@ void Journal::rechecked(const Sitting& sitting) {
 // on the disk and none came since, it rests, and the next line wakes it.
 void Journal::start_syncing() {
   stopping_ = false;
-  resting_.store(false);
+  // At rest from the start: the first line wakes the thread, which then makes
+  // room, rather than the program's start-up.
+  resting_.store(true);
   syncer_ = std::thread([this] {
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
@@ -831,7 +838,7 @@ void Journal::start_syncing() {
     Clock::time_point now = Clock::now();
     Clock::time_point next_sync = now + std::chrono::seconds(1);
     Clock::time_point looked = now;
-    Clock::time_point wake = now;  // room at once
+    Clock::time_point wake = now;
     off_t end_looked = end_.load();
     while (true) {
       const auto called = [this] { return stopping_ || room_wanted_.load(); };
