@@ -7,7 +7,7 @@
 //                                                       (default 1000 and 100000)
 //
 // Consecutive cards are 1, 2, 3, ...; random ones are drawn evenly from 1 to
-// 999999 from a fixed seed, so that one soak can be set beside another. The
+// 999999 from a fixed seed, so that two runs type the same cards. The
 // cost of a card is the growth beyond the flat soak: the resident set (and its
 // anonymous part, the heap) after FIRST or LAST cards, less the same after a
 // warm-up of the same kind of cards that was then cleared from the record

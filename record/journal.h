@@ -49,13 +49,12 @@
 // bytes, is dropped on reading and cut off before the next write. While it is
 // kept, a journal may end in zero bytes: room made ahead of the lines (as long
 // as the journal, 64 KiB to 1 MiB), cut off at the program's end or the next
-// start. Every line is checked
-// on reading against the entry the record makes of it (its 順, verdicts,
-// distances and duplicate mark follow from the number and the drawing): a
-// journal that cannot be read whole (damaged, not ours, or of a newer version)
-// is never half restored and never deleted: it is set aside as
-// journal.unreadable-YYYYMMDD-HHMMSS (-2, -3, ... when that name is taken) and
-// the record starts empty.
+// start. Every line is checked on reading against the entry the record makes
+// of it (its 順, verdicts, distances and duplicate mark follow from the number
+// and the drawing): a journal that cannot be read whole (damaged, not ours, or
+// of a newer version) is never half restored and never deleted: it is set
+// aside as journal.unreadable-YYYYMMDD-HHMMSS (-2, -3, ... when that name is
+// taken) and the record starts empty.
 #include <sys/types.h>
 
 #include <atomic>
